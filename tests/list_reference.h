@@ -101,23 +101,46 @@ HexListResult reference_list(Format format, const char* first, const char* last,
     }
 }
 
-// decode_hex (and with `spaced`, decode_hex_spaced) as its header words it, a pair at a time.
-inline HexListResult reference_decode(bool spaced, const char* first, const char* last,
-                                      std::uint8_t* out, std::size_t capacity) {
+// What may stand between the pairs of a decode: nothing (decode_hex), white space
+// (decode_hex_spaced) or one separator byte (decode_hex_separated).
+enum class Between { kNothing, kSpace, kSeparator };
+
+// The byte functions as their header words them, a pair at a time.
+inline HexListResult reference_decode(Between between, char separator, const char* first,
+                                      const char* last, std::uint8_t* out, std::size_t capacity) {
     const auto is = [](const char* set, char c) { return c != '\0' && std::strchr(set, c); };
     constexpr const char* kDigits = "0123456789abcdefABCDEF";
+    constexpr const char* kSpaces = " \t\n\v\f\r";
+    if (between == Between::kSeparator && is(kDigits, separator)) {
+        return {first, std::errc::invalid_argument, 0};
+    }
     std::size_t count = 0;
+    bool after_pair = false;
     for (const char* p = first;;) {
-        while (spaced && p != last && is(" \t\n\v\f\r", *p)) {
+        while (between == Between::kSpace && p != last && is(kSpaces, *p)) {
             ++p;
         }
         if (p == last) {
             return {last, std::errc{}, count};
         }
-        if (count == capacity) {
-            return {p, std::errc::no_buffer_space, count};
+        if (between == Between::kSeparator && *p == separator) {
+            // Only between two pairs: after one, and before another.
+            if (!after_pair || last - p == 1) {
+                return {p, std::errc::invalid_argument, count};
+            }
+            ++p;
+            after_pair = false;
+            continue;
         }
-        if (!is(kDigits, p[0]) || last - p == 1) {
+        const char* rest = p + 1;  // what follows a lone digit: nothing, or white space alone
+        while (between == Between::kSpace && rest != last && is(kSpaces, *rest)) {
+            ++rest;
+        }
+        const bool lone = is(kDigits, p[0]) && rest == last;
+        if (count == capacity) {
+            return {p, lone ? std::errc::invalid_argument : std::errc::no_buffer_space, count};
+        }
+        if (!is(kDigits, p[0]) || lone) {
             return {p, std::errc::invalid_argument, count};
         }
         if (!is(kDigits, p[1])) {
@@ -125,6 +148,7 @@ inline HexListResult reference_decode(bool spaced, const char* first, const char
         }
         std::from_chars(p, p + 2, out[count++], 16);
         p += 2;
+        after_pair = true;
     }
 }
 

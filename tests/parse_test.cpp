@@ -3,6 +3,7 @@
 // prefix mode, and the list parser on every path this build and CPU have.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -647,135 +648,293 @@ TEST_P(EveryPath, ListsAgreeWithFromCharsOnRandomLongLists) {
     }
 }
 
-// Hex text to bytes: the contract's cases, then random texts with one fault each against the
-// contract spelt out a pair at a time, then round trips through encode_hex.
+// A path's decode for what may stand between pairs.
+HexListResult decode_on(const ListPath& path, Between between, char separator, const char* first,
+                        const char* last, std::uint8_t* out, std::size_t capacity) {
+    switch (between) {
+        case Between::kNothing:
+            return path.bytes->decode(first, last, out, capacity);
+        case Between::kSpace:
+            return path.bytes->decode_spaced(first, last, out, capacity);
+        case Between::kSeparator:
+            break;
+    }
+    return path.bytes->decode_separated(first, last, separator, out, capacity);
+}
+
+// Hex text to bytes: the contract's cases, then a fault at every place of two blocks, random
+// texts with one fault each against the contract spelt out a pair at a time, then round trips
+// through encode_hex.
 TEST_P(EveryPath, DecodeFollowsItsContract) {
     constexpr std::errc kDone{};
     constexpr std::errc kInvalid = std::errc::invalid_argument;
     constexpr std::errc kFull = std::errc::no_buffer_space;
+    // How each row is decoded: pairs alone, white space, a separator, or a "0x" prefix (the
+    // header's inline code, over the path its first call chose).
+    enum Call { kPairs, kSpaced, kColon, kDash, kDigitA, kOptional0x, kRequired0x };
     const struct {
-        bool spaced;
+        Call call;
         const char* text;
         std::size_t capacity;
         std::vector<std::uint8_t> bytes;
         std::errc ec;
         std::size_t stop;
     } cases[] = {
-        // Pairs, either case; a bad byte, a lone digit, and room, which is judged first.
-        {false, "", 4, {}, kDone, 0},
-        {false, "DEADbeef09", 8, {0xDE, 0xAD, 0xBE, 0xEF, 0x09}, kDone, 10},
-        {false, "a", 4, {}, kInvalid, 0},
-        {false, "abc", 4, {0xAB}, kInvalid, 2},
-        {false, "abc\n", 4, {0xAB}, kInvalid, 3},
-        {false, "ag", 4, {}, kInvalid, 1},
-        {false, "g0", 4, {}, kInvalid, 0},
-        {false, "ab cd", 4, {0xAB}, kInvalid, 2},
-        {false, "abcd", 0, {}, kFull, 0},
-        {false, "abcd", 2, {0xAB, 0xCD}, kDone, 4},
-        {false, "abc", 1, {0xAB}, kFull, 2},
-        {false, "abg", 1, {0xAB}, kFull, 2},
+        // Pairs, either case; a bad byte, a lone digit, and room, which is judged first but for
+        // a lone last digit, which needs none.
+        {kPairs, "", 4, {}, kDone, 0},
+        {kPairs, "DEADbeef09", 8, {0xDE, 0xAD, 0xBE, 0xEF, 0x09}, kDone, 10},
+        {kPairs, "a", 4, {}, kInvalid, 0},
+        {kPairs, "abc", 4, {0xAB}, kInvalid, 2},
+        {kPairs, "abc\n", 4, {0xAB}, kInvalid, 3},
+        {kPairs, "ag", 4, {}, kInvalid, 1},
+        {kPairs, "g0", 4, {}, kInvalid, 0},
+        {kPairs, "ab cd", 4, {0xAB}, kInvalid, 2},
+        {kPairs, "abcd", 0, {}, kFull, 0},
+        {kPairs, "abcd", 2, {0xAB, 0xCD}, kDone, 4},
+        {kPairs, "abcde", 1, {0xAB}, kFull, 2},
+        {kPairs, "abc", 1, {0xAB}, kInvalid, 2},
+        {kPairs, "a", 0, {}, kInvalid, 0},
+        {kPairs, "abg", 1, {0xAB}, kFull, 2},
         // White space of every kind before, between and after pairs, never inside one.
-        {true, " \t\n\v\f\rde\r\nad \n", 4, {0xDE, 0xAD}, kDone, 14},
-        {true, "   ", 4, {}, kDone, 3},
-        {true, "a b", 4, {}, kInvalid, 1},
-        {true, "de a", 4, {0xDE}, kInvalid, 3},
-        {true, "de a ", 4, {0xDE}, kInvalid, 4},
-        {true, "de\x01", 4, {0xDE}, kInvalid, 2},
-        {true, "de ad", 1, {0xDE}, kFull, 3},
-        {true, "de \n", 1, {0xDE}, kDone, 4},
+        {kSpaced, " \t\n\v\f\rde\r\nad \n", 4, {0xDE, 0xAD}, kDone, 14},
+        {kSpaced, "   ", 4, {}, kDone, 3},
+        {kSpaced, "a b", 4, {}, kInvalid, 1},
+        {kSpaced, "dea d", 4, {0xDE}, kInvalid, 3},
+        {kSpaced, "de a", 4, {0xDE}, kInvalid, 3},
+        {kSpaced, "de a \r\n", 4, {0xDE}, kInvalid, 3},
+        {kSpaced, "de a \r\n", 1, {0xDE}, kInvalid, 3},
+        {kSpaced, "de\x01", 4, {0xDE}, kInvalid, 2},
+        {kSpaced, "de ad", 1, {0xDE}, kFull, 3},
+        {kSpaced, "de \n", 1, {0xDE}, kDone, 4},
+        // One separator between any two pairs, none required; never first, last, doubled or
+        // inside a pair; a separator's fault before room.
+        {kColon, "de:ad:BE:ef", 4, {0xDE, 0xAD, 0xBE, 0xEF}, kDone, 11},
+        {kColon, "de:adbeef", 4, {0xDE, 0xAD, 0xBE, 0xEF}, kDone, 9},
+        {kDash,
+         "123e4567-e89b-12d3-a456-426614174000",
+         16,
+         {0x12, 0x3E, 0x45, 0x67, 0xE8, 0x9B, 0x12, 0xD3, 0xA4, 0x56, 0x42, 0x66, 0x14, 0x17, 0x40,
+          0x00},
+         kDone,
+         36},
+        {kColon, "", 4, {}, kDone, 0},
+        {kColon, ":", 4, {}, kInvalid, 0},
+        {kColon, ":de", 4, {}, kInvalid, 0},
+        {kColon, "de:", 4, {0xDE}, kInvalid, 2},
+        {kColon, "de::ad", 4, {0xDE}, kInvalid, 3},
+        {kColon, "d:e", 4, {}, kInvalid, 1},
+        {kColon, "de-ad", 4, {0xDE}, kInvalid, 2},
+        {kColon, "de:a", 1, {0xDE}, kInvalid, 3},
+        {kColon, "de:a:", 4, {0xDE}, kInvalid, 4},
+        {kColon, "de:ad", 1, {0xDE}, kFull, 3},
+        {kColon, "de::ad", 1, {0xDE}, kInvalid, 3},
+        {kColon, "de:", 1, {0xDE}, kInvalid, 2},
+        {kDash, "de ad", 4, {0xDE}, kInvalid, 2},
+        {kDigitA, "", 4, {}, kInvalid, 0},
+        {kDigitA, "deadbeef", 4, {}, kInvalid, 0},
+        // "0x" as asked; "0x" alone is the empty byte string.
+        {kOptional0x, "0xdead", 4, {0xDE, 0xAD}, kDone, 6},
+        {kOptional0x, "0XDEAD", 4, {0xDE, 0xAD}, kDone, 6},
+        {kOptional0x, "dead", 4, {0xDE, 0xAD}, kDone, 4},
+        {kOptional0x, "0x", 0, {}, kDone, 2},
+        {kOptional0x, "0x0xab", 4, {}, kInvalid, 3},
+        {kOptional0x, "0xabc", 4, {0xAB}, kInvalid, 4},
+        {kRequired0x, "0xdead", 1, {0xDE}, kFull, 4},
+        {kRequired0x, "0x", 4, {}, kDone, 2},
+        {kRequired0x, "dead", 4, {}, kInvalid, 0},
+        {kRequired0x, "0", 4, {}, kInvalid, 0},
+        {kRequired0x, "", 4, {}, kInvalid, 0},
+        {kRequired0x, "x0ab", 4, {}, kInvalid, 0},
     };
+    const ListPath& path = GetParam();
     for (const auto& c : cases) {
         const std::string text = c.text;
         std::vector<std::uint8_t> out(c.capacity + 1, 0x5A);
-        const auto decode = c.spaced ? GetParam().bytes->decode_spaced : GetParam().bytes->decode;
+        const char* const first = text.data();
+        const char* const last = first + text.size();
+        const Prefix prefix = c.call == kOptional0x ? Prefix::optional : Prefix::required;
+        const char separator = c.call == kColon ? ':' : c.call == kDash ? '-' : 'a';
         const HexListResult result =
-            decode(text.data(), text.data() + text.size(), out.data(), c.capacity);
-        const auto trace = ::testing::Message() << '"' << c.text << '"';
+            c.call == kPairs    ? path.bytes->decode(first, last, out.data(), c.capacity)
+            : c.call == kSpaced ? path.bytes->decode_spaced(first, last, out.data(), c.capacity)
+            : c.call >= kOptional0x
+                ? decode_hex(first, last, out.data(), c.capacity, prefix)
+                : path.bytes->decode_separated(first, last, separator, out.data(), c.capacity);
+        const auto trace = ::testing::Message() << '"' << c.text << "\", call " << c.call;
         EXPECT_EQ(result.ec, c.ec) << trace;
-        EXPECT_EQ(result.ptr - text.data(), static_cast<std::ptrdiff_t>(c.stop)) << trace;
+        EXPECT_EQ(result.ptr - first, static_cast<std::ptrdiff_t>(c.stop)) << trace;
         EXPECT_EQ(std::vector(out.begin(), out.begin() + result.count), c.bytes) << trace;
         EXPECT_EQ(out[c.bytes.size()], 0x5A) << "written past the bytes: " << trace;
     }
-    // A bad byte at every place of two blocks and across their ends, and the lone last digit.
-    std::string digits(130, 'f');
-    for (std::size_t at = 0; at <= digits.size(); ++at) {
-        std::string text = digits;
-        if (at < text.size()) {
-            text[at] = 'g';
-        } else {
-            text.pop_back();  // 129 digits
+    // A fault at every place of two blocks and across their ends, at either edge of an
+    // unreadable page: a bad byte or the lone last digit of pairs, and a doubled, misplaced or
+    // wrong separator in "de:ad:..." text, or one that ends it.
+    // A pair ends at byte 62 and a separator stands at 127, so that one may end the first block
+    // (a trailing one) or its doubling cross into the third.
+    const GuardedPage page;
+    std::string separated = "de:";
+    for (int i = 0; i < 32; ++i) {
+        separated += "de";
+    }
+    for (int i = 0; i < 45; ++i) {
+        separated += ":de";
+    }
+    for (const Between between : {Between::kNothing, Between::kSeparator}) {
+        const std::string clean = between == Between::kNothing ? std::string(130, 'f') : separated;
+        ASSERT_TRUE(between == Between::kNothing || (clean[62] == 'e' && clean[127] == ':'));
+        for (std::size_t at = 0; at <= clean.size(); ++at) {
+            for (const char fault : {'g', ':', '-', '$'}) {
+                std::string text = clean;
+                if (between == Between::kNothing && fault != 'g') {
+                    continue;
+                }
+                if (at == clean.size()) {
+                    text.pop_back();  // 129 digits, or "...:d"
+                } else if (fault == ':') {
+                    text.insert(at, 1, ':');
+                } else if (fault == '$') {
+                    text = text.substr(0, at) + ':';
+                } else {
+                    text[at] = fault;
+                }
+                for (const bool at_end : {false, true}) {
+                    const char* const first = at_end
+                                                  ? page.place_at_end(text.data(), text.size())
+                                                  : page.place_at_start(text.data(), text.size());
+                    const char* const last = first + text.size();
+                    std::uint8_t want[120], got[120];
+                    const HexListResult expected =
+                        reference_decode(between, ':', first, last, want, sizeof want);
+                    const HexListResult result =
+                        decode_on(path, between, ':', first, last, got, sizeof got);
+                    ASSERT_TRUE(result.ptr == expected.ptr && result.ec == expected.ec &&
+                                result.count == expected.count &&
+                                std::memcmp(got, want, result.count) == 0)
+                        << text << ": stops at " << result.ptr - first << " (not "
+                        << expected.ptr - first << ")";
+                }
+            }
         }
-        std::uint8_t out[80];
-        const HexListResult result =
-            GetParam().bytes->decode(text.data(), text.data() + text.size(), out, sizeof out);
-        const std::size_t stop = at < digits.size() ? at : 128;
-        ASSERT_EQ(result.ec, kInvalid) << at;
-        ASSERT_EQ(static_cast<std::size_t>(result.ptr - text.data()), stop) << at;
-        ASSERT_EQ(result.count, stop / 2) << at;
     }
 }
 
-// A random text of `bytes` pairs of random case; spaced, "xxd -p" and "od" layouts and runs of
-// every white-space byte between pairs.
-std::string random_hex(std::mt19937& rng, std::size_t bytes, bool spaced) {
+// A random text of `bytes` pairs of random case; between pairs, for white space, "xxd -p" and
+// "od" layouts and runs of every white-space byte, for a separator, that byte or nothing.
+std::string random_hex(std::mt19937& rng, std::size_t bytes, Between between = Between::kNothing,
+                       char separator = ':') {
     static constexpr char kDigits[] = "0123456789abcdefABCDEF";
     static constexpr const char* kSpaces[] = {" ", "\n", "\r\n", "\t", " \v\f "};
     std::string text;
     const std::size_t line = 1 + rng() % 40;
     for (std::size_t i = 0; i < bytes; ++i) {
+        if (between == Between::kSeparator && i != 0 && rng() % 8 != 0) {
+            text += separator;
+        }
         text += kDigits[rng() % 22];
         text += kDigits[rng() % 22];
-        if (spaced && (i + 1) % line == 0) {
+        if (between == Between::kSpace && (i + 1) % line == 0) {
             text += kSpaces[rng() % 5];
         }
     }
     return text;
 }
 
+// The text in chunks of random sizes through HexStreamDecoder: its stop as decode_hex_spaced's
+// over the whole text with room for every byte, as an offset.
+HexListResult decode_stream(std::mt19937& rng, const char* first, const char* last,
+                            std::uint8_t* out) {
+    HexStreamDecoder decoder;
+    std::size_t count = 0;
+    for (const char* p = first; p != last;) {
+        const std::size_t size = std::min<std::size_t>(static_cast<std::size_t>(last - p),
+                                                       rng() % 3 == 0 ? 1 : rng() % 200);
+        std::uint8_t bytes[128];
+        const HexStreamResult r = decoder.decode(p, p + size, bytes, sizeof bytes);
+        std::memcpy(out + count, bytes, r.count);
+        count += r.count;
+        if (r.ec != std::errc{}) {
+            return {first + r.offset, r.ec, count};
+        }
+        p += size;
+    }
+    const HexStreamResult end = decoder.finish();
+    return {first + end.offset, end.ec, count};
+}
+
 TEST_P(EveryPath, DecodeAgreesWithTheContractOnRandomFaults) {
     const GuardedPage page;
     std::mt19937 rng(25);
     static constexpr char kFaults[] = "g/:@`G \x80\xFF\x00";
-    for (int i = 0; i < 20'000; ++i) {
-        const bool spaced = i % 2 == 1;
-        std::string text = random_hex(rng, rng() % (i % 16 == 0 ? 3000 : 300), spaced);
+    static constexpr char kSeparators[] = ":- .a";  // 'a', a digit, now and then
+    for (int i = 0; i < 30'000; ++i) {
+        const auto between = static_cast<Between>(i % 3);
+        const char separator = kSeparators[rng() % (rng() % 64 == 0 ? 5 : 4)];
+        std::string text = random_hex(rng, rng() % (i % 16 == 0 ? 3000 : 300), between, separator);
         switch (rng() % 4) {
             case 0:  // a bad byte, anywhere
                 if (!text.empty()) {
                     text[rng() % text.size()] = kFaults[rng() % (sizeof kFaults)];
                 }
                 break;
-            case 1:  // a lone digit at the end
-                text += 'a';
+            case 1:  // a lone digit at the end, or a separator anywhere
+                if (between == Between::kSeparator) {
+                    text.insert(rng() % (text.size() + 1), 1, separator);
+                } else {
+                    text += 'a';
+                }
                 break;
             default:  // none, but maybe too little room
                 break;
         }
         const std::size_t capacity = rng() % 4 == 0 ? rng() % (text.size() / 2 + 1) : text.size();
         // Against either edge of the page where the text fits it; the longest ones, which cross
-        // the spaced road's segments, on the heap.
+        // the gapped road's segments, on the heap.
         const bool fits = text.size() <= page.size();
         const char* const first = !fits            ? text.data()
                                   : rng() % 2 == 0 ? page.place_at_start(text.data(), text.size())
                                                    : page.place_at_end(text.data(), text.size());
         const char* const last = first + text.size();
         std::vector<std::uint8_t> want(capacity + 1, 0x5A), got(capacity + 1, 0x5A);
-        const HexListResult expected = reference_decode(spaced, first, last, want.data(), capacity);
-        const auto decode = spaced ? GetParam().bytes->decode_spaced : GetParam().bytes->decode;
-        const HexListResult result = decode(first, last, got.data(), capacity);
-        if (!spaced) {  // the public entry too, through the path its first call chose
-            std::vector<std::uint8_t> inline_got(capacity + 1, 0x5A);
-            const HexListResult public_result =
-                decode_hex(first, last, inline_got.data(), capacity);
-            ASSERT_TRUE(public_result.ptr == expected.ptr && public_result.ec == expected.ec &&
-                        public_result.count == expected.count && inline_got == want)
-                << "decode_hex: " << text;
-        }
+        const HexListResult expected =
+            reference_decode(between, separator, first, last, want.data(), capacity);
+        const HexListResult result =
+            decode_on(GetParam(), between, separator, first, last, got.data(), capacity);
+        const auto trace = ::testing::Message()
+                           << "layout " << static_cast<int>(between) << " '" << separator
+                           << "': " << text << "\nstops at " << result.ptr - first << " (not "
+                           << expected.ptr - first << ") after " << result.count << " (not "
+                           << expected.count << ") bytes, error " << static_cast<int>(result.ec);
         ASSERT_TRUE(result.ptr == expected.ptr && result.ec == expected.ec &&
                     result.count == expected.count && got == want)
-            << (spaced ? "spaced: " : "") << text << "\nstops at " << result.ptr - first << " (not "
-            << expected.ptr - first << ") after " << result.count << " (not " << expected.count
-            << ") bytes, error " << static_cast<int>(result.ec);
+            << trace;
+        if (between == Between::kNothing) {  // the public entry too, through the path it chose
+            std::vector<std::uint8_t> public_got(capacity + 1, 0x5A);
+            const HexListResult public_result =
+                decode_hex(first, last, public_got.data(), capacity);
+            ASSERT_TRUE(public_result.ptr == expected.ptr && public_result.ec == expected.ec &&
+                        public_result.count == expected.count && public_got == want)
+                << "decode_hex: " << trace;
+        }
+        if (i % 4 == 3) {  // in place, writing over the text it reads
+            std::string copy = text;
+            const HexListResult in_place =
+                decode_on(GetParam(), between, separator, copy.data(), copy.data() + copy.size(),
+                          reinterpret_cast<std::uint8_t*>(copy.data()), capacity);
+            ASSERT_TRUE(in_place.ec == expected.ec && in_place.count == expected.count &&
+                        std::memcmp(copy.data(), want.data(), in_place.count) == 0)
+                << "in place: " << trace;
+        }
+        if (between == Between::kSpace && i % 8 == 1) {  // in chunks, with room for every byte
+            std::vector<std::uint8_t> all(text.size()), streamed(text.size());
+            const HexListResult whole =
+                reference_decode(between, separator, first, last, all.data(), all.size());
+            const HexListResult chunked = decode_stream(rng, first, last, streamed.data());
+            ASSERT_TRUE(chunked.ptr == whole.ptr && chunked.ec == whole.ec &&
+                        chunked.count == whole.count && streamed == all)
+                << "in chunks: stops at " << chunked.ptr - first << " (not " << whole.ptr - first
+                << ") " << trace;
+        }
     }
 }
 
@@ -787,11 +946,12 @@ TEST_P(EveryPath, EncodeThenDecodeGivesTheBytesBack) {
             byte = static_cast<std::uint8_t>(rng());
         }
         for (const HexCase letters : {HexCase::lower, HexCase::upper}) {
-            std::string want;
+            std::string want, want_separated;
             for (const std::uint8_t byte : bytes) {
                 char pair[3];
                 std::snprintf(pair, sizeof pair, letters == HexCase::upper ? "%02X" : "%02x", byte);
                 want += pair;
+                want_separated.append(want_separated.empty() ? 0 : 1, '-').append(pair);
             }
             std::string text(2 * size + 1, '#');
             const char* const end =
@@ -802,8 +962,21 @@ TEST_P(EveryPath, EncodeThenDecodeGivesTheBytesBack) {
             const HexListResult decoded =
                 GetParam().bytes->decode(text.data(), end, back.data(), back.size());
             ASSERT_TRUE(decoded.ec == std::errc{} && decoded.count == size && back == bytes);
+            // With a separator: 3n - 1 characters, and back.
+            std::string separated(want_separated.size() + 1, '#');
+            const char* const separated_end = GetParam().bytes->encode_separated(
+                bytes.data(), bytes.data() + size, separated.data(), '-', letters);
+            ASSERT_EQ(separated, want_separated + '#') << size;
+            std::vector<std::uint8_t> separated_back(size);
+            const HexListResult undone = GetParam().bytes->decode_separated(
+                separated.data(), separated_end, '-', separated_back.data(), size);
+            ASSERT_TRUE(undone.ec == std::errc{} && undone.count == size &&
+                        separated_back == bytes);
         }
     }
+    EXPECT_EQ(to_hex(std::string_view("\x01\xAB", 2)), "01ab");
+    const std::uint8_t mac[] = {0xDE, 0xAD, 0xBE, 0xEF, 0x00, 0x01};
+    EXPECT_EQ(to_hex(mac, HexCase::upper), "DEADBEEF0001");
 }
 
 INSTANTIATE_TEST_SUITE_P(Parse, EveryPath, ::testing::ValuesIn(paths_here()),

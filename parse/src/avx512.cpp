@@ -143,6 +143,11 @@ Classes classify64(const char* block) {
     return {digit_mask(bytes), space_mask(bytes)};
 }
 
+Classes classify64(const char* block, char separator) {
+    const __m512i bytes = load64(block);
+    return {digit_mask(bytes), _mm512_cmpeq_epi8_mask(bytes, splat64(separator))};
+}
+
 std::size_t compress64(const char* block, std::uint64_t keep, char* to) {
     _mm512_storeu_si512(to, _mm512_maskz_compress_epi8(keep, load64(block)));
     return static_cast<std::size_t>(std::popcount(keep));

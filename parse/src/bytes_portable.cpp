@@ -1,5 +1,5 @@
 // Hex text to bytes and back on any CPU: eight text bytes in a 64-bit word, checked and packed in
-// plain arithmetic; white space and encoding a byte at a time.
+// plain arithmetic; white space, separators and encoding a byte at a time.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +43,15 @@ Classes classify64(const char* block) {
         const char c = block[i];
         found.digits |= std::uint64_t{is_digit(c)} << i;
         found.spaces |= std::uint64_t{c == ' ' || (c >= '\t' && c <= '\r')} << i;
+    }
+    return found;
+}
+
+Classes classify64(const char* block, char separator) {
+    Classes found{0, 0};
+    for (int i = 0; i < 64; ++i) {
+        found.digits |= std::uint64_t{is_digit(block[i])} << i;
+        found.spaces |= std::uint64_t{block[i] == separator} << i;
     }
     return found;
 }

@@ -123,9 +123,19 @@ HexListResult decode_hex_spaced(const char* first, const char* last, std::uint8_
     return parse_detail::best_path().bytes->decode_spaced(first, last, out, capacity);
 }
 
+HexListResult decode_hex_separated(const char* first, const char* last, char separator,
+                                   std::uint8_t* out, std::size_t capacity) noexcept {
+    return parse_detail::best_path().bytes->decode_separated(first, last, separator, out, capacity);
+}
+
 char* encode_hex(const std::uint8_t* first, const std::uint8_t* last, char* out,
                  HexCase letters) noexcept {
     return parse_detail::best_path().bytes->encode(first, last, out, letters);
+}
+
+char* encode_hex_separated(const std::uint8_t* first, const std::uint8_t* last, char* out,
+                           char separator, HexCase letters) noexcept {
+    return parse_detail::best_path().bytes->encode_separated(first, last, out, separator, letters);
 }
 
 }  // namespace hexrace

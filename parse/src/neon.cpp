@@ -142,6 +142,11 @@ Classes classify64(const char* block) {
     return {found.digits, found.ends};
 }
 
+Classes classify64(const char* block, char separator) {
+    const Block found = classify<Format::kDelimited>(block, separator);
+    return {found.digits, found.ends};
+}
+
 // For each mask of eight bytes, the places of its set bits in order, as table indices.
 struct CompressTable {
     std::uint8_t indices[256][8];

@@ -89,7 +89,7 @@ constexpr ListFunctions functions_of() {
     };
 }
 
-// Where 64 bytes are hex digits, and where ASCII white space.
+// Where 64 bytes are hex digits, and where ASCII white space (or a separator byte).
 struct Classes {
     std::uint64_t digits;
     std::uint64_t spaces;
@@ -101,8 +101,12 @@ struct BytesFunctions {
                             std::size_t capacity);
     HexListResult (*decode_spaced)(const char* first, const char* last, std::uint8_t* out,
                                    std::size_t capacity);
+    HexListResult (*decode_separated)(const char* first, const char* last, char separator,
+                                      std::uint8_t* out, std::size_t capacity);
     char* (*encode)(const std::uint8_t* first, const std::uint8_t* last, char* out,
                     HexCase letters);
+    char* (*encode_separated)(const std::uint8_t* first, const std::uint8_t* last, char* out,
+                              char separator, HexCase letters);
 };
 
 struct ListPath {

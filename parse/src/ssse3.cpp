@@ -91,6 +91,11 @@ Classes classify64(const char* block) {
     return {found.digits, found.ends};
 }
 
+Classes classify64(const char* block, char separator) {
+    const Block found = classify<Format::kDelimited>(block, separator);
+    return {found.digits, found.ends};
+}
+
 std::size_t compress64(const char* block, std::uint64_t keep, char* to) {
     return compress64_by_table(block, keep, to);
 }

@@ -3,7 +3,8 @@
 // function on every path, for every output width, what its contract, spelt out with
 // std::from_chars, gives; the input lies in a buffer of exactly its size. Its first two bytes
 // also choose the list's delimiter (any byte) and capacity (0 to 4, exactly enough, or more).
-// decode_hex, decode_hex_spaced and encode_hex on every path are checked the same way.
+// The byte functions on every path are checked the same way, with that delimiter for a separator.
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -91,38 +92,93 @@ void check_lists(const char* first, const char* last, char delimiter, std::uint8
     }
 }
 
-// decode_hex and decode_hex_spaced of the input against their contract, and encode_hex of its
-// bytes, on every path.
-void check_bytes(const char* first, const char* last, std::uint8_t choice) {
+// The byte functions of the input against their contract on every path, with the list's
+// delimiter for a separator; decode_hex with each prefix mode, against the prefix stripped by
+// hand; HexStreamDecoder in chunks of a size the input chooses; encode_hex and
+// encode_hex_separated of its bytes.
+void check_bytes(const char* first, const char* last, char separator, std::uint8_t choice) {
+    using hexrace::testing::Between;
+    using hexrace::testing::reference_decode;
     const auto size = static_cast<std::size_t>(last - first);
     const std::size_t capacity = choice % 4 == 0 ? size / 2 : choice % 4 == 1 ? size / 7 : size;
-    std::string want_text;
+    std::string want_text, want_separated;
     for (const char* p = first; p != last; ++p) {
-        want_text += "0123456789ABCDEF"[static_cast<unsigned char>(*p) >> 4];
-        want_text += "0123456789ABCDEF"[*p & 0xF];
+        const char pair[2] = {"0123456789ABCDEF"[static_cast<unsigned char>(*p) >> 4],
+                              "0123456789ABCDEF"[*p & 0xF]};
+        want_text.append(pair, 2);
+        want_separated.append(p == first ? 0 : 1, separator).append(pair, 2);
     }
+    const auto same = [](const HexListResult& a, const HexListResult& b) {
+        return a.ptr == b.ptr && a.ec == b.ec && a.count == b.count;
+    };
+    std::vector<std::uint8_t> want(capacity + 1, 0x5A), got(capacity + 1, 0x5A);
     for (const auto& path : hexrace::parse_detail::list_paths()) {
         if (!path.runs_here()) {
             continue;
         }
-        for (const bool spaced : {false, true}) {
-            std::vector<std::uint8_t> want(capacity + 1, 0x5A), got(capacity + 1, 0x5A);
+        for (const auto between : {Between::kNothing, Between::kSpace, Between::kSeparator}) {
+            std::fill(want.begin(), want.end(), 0x5A);
+            std::fill(got.begin(), got.end(), 0x5A);
             const HexListResult expected =
-                hexrace::testing::reference_decode(spaced, first, last, want.data(), capacity);
-            const auto decode = spaced ? path.bytes->decode_spaced : path.bytes->decode;
-            const HexListResult result = decode(first, last, got.data(), capacity);
-            if (result.ptr != expected.ptr || result.ec != expected.ec ||
-                result.count != expected.count || got != want) {
+                reference_decode(between, separator, first, last, want.data(), capacity);
+            const HexListResult result =
+                between == Between::kNothing ? path.bytes->decode(first, last, got.data(), capacity)
+                : between == Between::kSpace
+                    ? path.bytes->decode_spaced(first, last, got.data(), capacity)
+                    : path.bytes->decode_separated(first, last, separator, got.data(), capacity);
+            if (!same(result, expected) || got != want) {
                 std::abort();
             }
         }
         std::string text(2 * size, '\0');
-        const char* const end = path.bytes->encode(reinterpret_cast<const std::uint8_t*>(first),
-                                                   reinterpret_cast<const std::uint8_t*>(last),
-                                                   text.data(), hexrace::HexCase::upper);
+        const auto* const bytes = reinterpret_cast<const std::uint8_t*>(first);
+        const char* end =
+            path.bytes->encode(bytes, bytes + size, text.data(), hexrace::HexCase::upper);
         if (end != text.data() + text.size() || text != want_text) {
             std::abort();
         }
+        std::string separated(want_separated.size(), '\0');
+        end = path.bytes->encode_separated(bytes, bytes + size, separated.data(), separator,
+                                           hexrace::HexCase::upper);
+        if (end != separated.data() + separated.size() || separated != want_separated) {
+            std::abort();
+        }
+    }
+    const bool prefixed = size >= 2 && first[0] == '0' && (first[1] | 0x20) == 'x';
+    for (const auto prefix : {Prefix::optional, Prefix::required}) {
+        const HexListResult expected =
+            prefixed
+                ? reference_decode(Between::kNothing, 0, first + 2, last, want.data(), capacity)
+            : prefix == Prefix::optional
+                ? reference_decode(Between::kNothing, 0, first, last, want.data(), capacity)
+                : HexListResult{first, std::errc::invalid_argument, 0};
+        const HexListResult result = hexrace::decode_hex(first, last, got.data(), capacity, prefix);
+        if (!same(result, expected) ||
+            !std::equal(got.begin(), got.begin() + result.count, want.begin())) {
+            std::abort();
+        }
+    }
+    std::vector<std::uint8_t> all(size), streamed(size);
+    const HexListResult whole =
+        reference_decode(Between::kSpace, 0, first, last, all.data(), all.size());
+    hexrace::HexStreamDecoder decoder;
+    std::size_t count = 0;
+    hexrace::HexStreamResult r{0, std::errc{}, 0};
+    for (const char* p = first; p != last && r.ec == std::errc{};) {
+        const auto chunk =
+            std::min<std::size_t>(static_cast<std::size_t>(last - p), choice % 7 + 1);
+        std::uint8_t chunk_bytes[8];
+        r = decoder.decode(p, p + chunk, chunk_bytes, sizeof chunk_bytes);
+        std::memcpy(streamed.data() + count, chunk_bytes, r.count);
+        count += r.count;
+        p += chunk;
+    }
+    if (r.ec == std::errc{}) {
+        r = decoder.finish();
+    }
+    if (first + r.offset != whole.ptr || r.ec != whole.ec || count != whole.count ||
+        streamed != all) {
+        std::abort();
     }
 }
 
@@ -143,6 +199,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_lists<std::uint32_t>(first, last, delimiter, choice);
     check_lists<std::uint16_t>(first, last, delimiter, choice);
     check_lists<std::uint8_t>(first, last, delimiter, choice);
-    check_bytes(first, last, choice);
+    check_bytes(first, last, delimiter, choice);
     return 0;
 }
