@@ -25,6 +25,7 @@ HexListResult failed(const char* at, std::size_t count) {
 // The library's entries are called as they are, one real call each, like the peers' wrappers.
 Decoder* const kDecodeHex = decode_hex;
 Decoder* const kDecodeHexSpaced = decode_hex_spaced;
+SeparatedDecoder* const kDecodeHexSeparated = decode_hex_separated;
 Encoder* const kEncodeHex = encode_hex;
 
 // The loop a user writes with the standard library: std::from_chars on each pair, which must take
@@ -61,6 +62,27 @@ HEXRACE_NOINLINE HexListResult from_chars_spaced(const char* first, const char* 
             return failed(p, count);
         }
     }
+}
+
+// The same with a separator between every two pairs, exactly one, as Java's
+// HexFormat.ofDelimiter(":").parseHex takes it.
+HEXRACE_NOINLINE HexListResult from_chars_separated(const char* first, const char* last,
+                                                    char separator, std::uint8_t* out,
+                                                    std::size_t capacity) {
+    std::size_t count = 0;
+    for (const char* p = first; p != last; p += 3, ++count) {
+        if (last - p < 2 || count == capacity ||
+            std::from_chars(p, p + 2, out[count], 16).ptr != p + 2) {
+            return failed(p, count);
+        }
+        if (last - p == 2) {
+            return done(last, count + 1);
+        }
+        if (p[2] != separator) {
+            return failed(p + 2, count + 1);
+        }
+    }
+    return failed(last, count);  // a separator after the last pair, or nothing at all
 }
 
 // std::sscanf with "%2hhx" on each pair, copied into a text of its own: on the whole buffer,
@@ -107,6 +129,11 @@ HEXRACE_NOINLINE HexListResult copy_text(const char* first, const char* last, st
     return done(last, static_cast<std::size_t>(last - first) / 2);
 }
 
+HEXRACE_NOINLINE HexListResult copy_separated(const char* first, const char* last, char,
+                                              std::uint8_t* out, std::size_t capacity) {
+    return copy_text(first, last, out, capacity);
+}
+
 HEXRACE_NOINLINE char* copy_bytes(const std::uint8_t* first, const std::uint8_t* last, char* out,
                                   HexCase) {
     // As many bytes as the encoders write: twice the input, read from the input and after it.
@@ -121,8 +148,10 @@ std::vector<ByteCodec> make_codecs() {
     all.push_back({.name = "decode_hex",
                    .spaced_name = "decode_hex_spaced",
                    .encode_name = "encode_hex",
+                   .separated_name = "decode_hex_separated",
                    .decode = kDecodeHex,
                    .decode_spaced = kDecodeHexSpaced,
+                   .decode_separated = kDecodeHexSeparated,
                    .encode = kEncodeHex});
     // Each path this CPU can take, called as the public functions call it once they have chosen.
     for (const parse_detail::ListPath& path : parse_detail::list_paths()) {
@@ -131,8 +160,10 @@ std::vector<ByteCodec> make_codecs() {
             all.push_back({.name = "decode_hex" + tag,
                            .spaced_name = "decode_hex_spaced" + tag,
                            .encode_name = "encode_hex" + tag,
+                           .separated_name = "decode_hex_separated" + tag,
                            .decode = path.bytes->decode,
                            .decode_spaced = path.bytes->decode_spaced,
+                           .decode_separated = path.bytes->decode_separated,
                            .encode = path.bytes->encode});
         }
     }
@@ -140,12 +171,15 @@ std::vector<ByteCodec> make_codecs() {
                    .validates = false,
                    .decode = copy_text,
                    .decode_spaced = copy_text,
+                   .decode_separated = copy_separated,
                    .encode = copy_bytes});
     all.push_back({.name = "std::from_chars loop",
                    .spaced_name = "white space + std::from_chars loop",
                    .encode_name = "std::to_chars loop",
+                   .separated_name = "std::from_chars loop, one ':' between pairs",
                    .decode = from_chars_pairs,
                    .decode_spaced = from_chars_spaced,
+                   .decode_separated = from_chars_separated,
                    .encode = to_chars_pairs});
     all.push_back({.name = "sscanf %2hhx loop",
                    .encode_name = "snprintf %02x loop",
@@ -168,7 +202,9 @@ std::vector<ByteCodec> make_codecs() {
 #if HEXRACE_HAVE_OPENSSL
     all.push_back({.name = "OPENSSL_hexstr2buf_ex",
                    .encode_name = "OPENSSL_buf2hexstr_ex",
+                   .separated_name = "OPENSSL_hexstr2buf_ex ':'",
                    .decode = openssl_decode,
+                   .decode_separated = openssl_decode_separated,
                    .encode = openssl_encode,
                    .upper = true});
 #endif
@@ -188,6 +224,11 @@ ByteInputs make_inputs() {
         inputs.spaced.append(inputs.text, i, 60);
         inputs.spaced += '\n';
     }
+    inputs.separated_bytes.assign(inputs.bytes.begin(), inputs.bytes.begin() + (1 << 20) / 3);
+    inputs.separated.resize(3 * inputs.separated_bytes.size() - 1);
+    encode_hex_separated(inputs.separated_bytes.data(),
+                         inputs.separated_bytes.data() + inputs.separated_bytes.size(),
+                         inputs.separated.data(), ':');
     for (int i = 0; i < 4096; ++i) {
         std::vector<std::uint8_t> digest(32);
         for (std::uint8_t& byte : digest) {
@@ -227,6 +268,22 @@ bool verify_codecs() {
     for (const ByteCodec& codec : byte_codecs()) {
         if (codec.name == "memcpy") {
             continue;
+        }
+        std::vector<std::uint8_t> separated(in.separated_bytes.size() + 1, 0x5A);
+        const HexListResult undone =
+            codec.decode_separated == nullptr
+                ? HexListResult{nullptr, std::errc{}, in.separated_bytes.size()}
+                : codec.decode_separated(in.separated.data(),
+                                         in.separated.data() + in.separated.size(), ':',
+                                         separated.data(), in.separated_bytes.size());
+        separated.pop_back();
+        if (undone.ec != std::errc{} || undone.count != in.separated_bytes.size() ||
+            (codec.decode_separated != nullptr && separated != in.separated_bytes)) {
+            std::fprintf(stderr,
+                         "%s does not decode the decode_separated text to its bytes. Nothing was "
+                         "timed.\n",
+                         codec.name.c_str());
+            return false;
         }
         if ((codec.decode != nullptr &&
              (!check_decode(codec, codec.decode, "decode", in.text, in.bytes) ||

@@ -16,6 +16,9 @@ namespace hexrace::bench {
 // whole text. Peers report only success or failure.
 using Decoder = HexListResult(const char* first, const char* last, std::uint8_t* out,
                               std::size_t capacity);
+// The same with a separator byte between pairs, as decode_hex_separated takes it.
+using SeparatedDecoder = HexListResult(const char* first, const char* last, char separator,
+                                       std::uint8_t* out, std::size_t capacity);
 // Bytes to text, lower case where the call lets one choose; returns the end of the text.
 using Encoder = char*(const std::uint8_t* first, const std::uint8_t* last, char* out,
                       HexCase letters);
@@ -24,9 +27,11 @@ struct ByteCodec {
     std::string name;  // its decode's, and its other calls' where these are empty
     std::string spaced_name = {};
     std::string encode_name = {};
+    std::string separated_name = {};
     bool validates = true;  // rejects a text that is not pairs of digits
     Decoder* decode = nullptr;
-    Decoder* decode_spaced = nullptr;  // white space between pairs
+    Decoder* decode_spaced = nullptr;              // white space between pairs
+    SeparatedDecoder* decode_separated = nullptr;  // ':' between pairs
     Encoder* encode = nullptr;
     bool upper = false;  // encodes in upper case whatever it is asked
 };
@@ -35,12 +40,15 @@ struct ByteCodec {
 const std::vector<ByteCodec>& byte_codecs();
 
 // The inputs, the same on every run: 512 KiB of random bytes; their text in lower case, 1 MiB,
-// and in "xxd -p" layout (60 digits a line); 4,096 digests of 64 digits. Each text is followed by
-// a NUL, outside it, for the peers that read up to one.
+// and in "xxd -p" layout (60 digits a line); the first third of them as 1 MiB of "de:ad:be"
+// text; 4,096 digests of 64 digits. Each text is followed by a NUL, outside it, for the peers that
+// read up to one.
 struct ByteInputs {
     std::vector<std::uint8_t> bytes;
     std::string text;
     std::string spaced;
+    std::string separated;
+    std::vector<std::uint8_t> separated_bytes;
     std::vector<std::string> digests;
     std::vector<std::vector<std::uint8_t>> digest_bytes;
 };
@@ -60,6 +68,8 @@ HexListResult boost_decode(const char* first, const char* last, std::uint8_t* ou
 char* boost_encode(const std::uint8_t* first, const std::uint8_t* last, char* out, HexCase);
 HexListResult openssl_decode(const char* first, const char* last, std::uint8_t* out,
                              std::size_t capacity);
+HexListResult openssl_decode_separated(const char* first, const char* last, char separator,
+                                       std::uint8_t* out, std::size_t capacity);
 char* openssl_encode(const std::uint8_t* first, const std::uint8_t* last, char* out, HexCase);
 
 }  // namespace hexrace::bench

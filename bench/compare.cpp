@@ -83,6 +83,19 @@ void time_decode(benchmark::State& state, const std::string* text, Decoder* deco
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text->size()));
 }
 
+// The same with ':' between pairs.
+void time_decode_separated(benchmark::State& state, const std::string* text,
+                           SeparatedDecoder* decode) {
+    std::vector<std::uint8_t> out(text->size());
+    const char* const first = text->data();
+    const char* const last = first + text->size();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(decode(first, last, ':', out.data(), out.size()));
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text->size()));
+}
+
 // One digest of 64 digits to 32 bytes per iteration: Google Benchmark's time is a digest's.
 void time_digests(benchmark::State& state, const std::vector<std::string>* digests,
                   Decoder* decode) {
@@ -203,6 +216,10 @@ void add_bytes() {
         if (c.decode_spaced != nullptr) {
             add("decode_spaced", c.spaced_name.empty() ? c.name : c.spaced_name, kind, time_decode,
                 &in.spaced, c.decode_spaced);
+        }
+        if (c.decode_separated != nullptr) {
+            add("decode_separated", c.separated_name.empty() ? c.name : c.separated_name, kind,
+                time_decode_separated, &in.separated, c.decode_separated);
         }
         if (c.encode != nullptr) {
             add("encode", c.encode_name.empty() ? c.name : c.encode_name, kind, time_encode,

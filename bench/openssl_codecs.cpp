@@ -19,6 +19,18 @@ HEXRACE_NOINLINE HexListResult openssl_decode(const char* first, const char* las
     return {last, std::errc{}, length};
 }
 
+// The same with `separator`, which OpenSSL skips wherever it stands before a pair (doubled, first
+// or last too).
+HEXRACE_NOINLINE HexListResult openssl_decode_separated(const char* first, const char* last,
+                                                        char separator, std::uint8_t* out,
+                                                        std::size_t capacity) {
+    std::size_t length = 0;
+    if (OPENSSL_hexstr2buf_ex(out, capacity, &length, first, separator) != 1) {
+        return {first, std::errc::invalid_argument, 0};
+    }
+    return {last, std::errc{}, length};
+}
+
 // Upper case, always; writes a NUL after the text, for which the caller leaves room.
 HEXRACE_NOINLINE char* openssl_encode(const std::uint8_t* first, const std::uint8_t* last,
                                       char* out, HexCase) {
