@@ -1,0 +1,145 @@
+// base16: hexadecimal text on the command line, in the manner of base64(1). Encodes a file or
+// standard input as hex digits (60 a line, as xxd -p writes them), or decodes such text, strictly
+// by default: digits of either case and white space between pairs, nothing else.
+#include <getopt.h>
+
+#include <hexrace/version.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "files.h"
+#include "filter.h"
+
+namespace {
+
+constexpr const char* kUsage = "Usage: base16 [OPTION]... [FILE]\n";
+
+constexpr const char* kHelp =
+    "Base16 (hexadecimal) encode or decode FILE, or standard input, to standard output.\n"
+    "\n"
+    "With no FILE, or when FILE is -, read standard input.\n"
+    "\n"
+    "  -d, --decode          decode hex text to bytes: digits of either case, white\n"
+    "                          space between pairs, nothing else\n"
+    "  -i, --ignore-garbage  when decoding, skip every byte that is no hex digit\n"
+    "  -w, --wrap=COLS       wrap encoded lines after COLS digits (default 60, as\n"
+    "                          xxd -p; an even number); 0: no line end at all\n"
+    "  -u, --upper           encode with upper-case letters (default lower case)\n"
+    "      --check           decode without writing: exit 0 if the text is valid,\n"
+    "                          1 with its fault if not\n"
+    "      --help            display this help and exit\n"
+    "      --version         output version information and exit\n"
+    "\n"
+    "Decoding stops at the first fault, with every byte before it written, says where\n"
+    "(FILE:LINE:COLUMN and the byte's offset) on standard error, and exits 1.\n";
+
+int usage_error(const std::string& message) {
+    if (!message.empty()) {
+        std::fprintf(stderr, "base16: %s\n", message.c_str());
+    }
+    std::fprintf(stderr, "%sTry 'base16 --help' for more information.\n", kUsage);
+    return 1;
+}
+
+// COLS for --wrap: a decimal count of digits, even, so that no line ends inside a pair.
+bool parse_wrap(const char* text, std::size_t& wrap) {
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (*text < '0' || *text > '9' || *end != '\0' || value % 2 != 0 || value > (1u << 30)) {
+        return false;
+    }
+    wrap = static_cast<std::size_t>(value);
+    return true;
+}
+
+// Why getopt_long refused a long option: an argument given to one that takes none, or none such.
+std::string refused_long(const std::string& given, const option* options) {
+    const std::size_t equals = given.find('=');
+    if (equals != std::string::npos) {
+        const std::string name = given.substr(2, equals - 2);
+        for (const option* o = options; o->name != nullptr; ++o) {
+            if (!name.empty() && std::strncmp(o->name, name.c_str(), name.size()) == 0) {
+                return std::string("option '--") + o->name + "' doesn't allow an argument";
+            }
+        }
+    }
+    return "unrecognized option '" + given + "'";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    enum { kCheck = 256, kHelpOption, kVersion };
+    static const option kOptions[] = {
+        {"decode", no_argument, nullptr, 'd'},       {"ignore-garbage", no_argument, nullptr, 'i'},
+        {"wrap", required_argument, nullptr, 'w'},   {"upper", no_argument, nullptr, 'u'},
+        {"check", no_argument, nullptr, kCheck},     {"help", no_argument, nullptr, kHelpOption},
+        {"version", no_argument, nullptr, kVersion}, {nullptr, 0, nullptr, 0},
+    };
+    bool decoding = false;
+    base16::EncodeOptions encoding;
+    base16::DecodeOptions decoding_options;
+    opterr = 0;  // its messages are ours, in the family's words
+    for (int option; (option = getopt_long(argc, argv, ":diw:u", kOptions, nullptr)) != -1;) {
+        switch (option) {
+            case 'd':
+                decoding = true;
+                break;
+            case 'i':
+                decoding_options.ignore_garbage = true;
+                break;
+            case 'w':
+                if (!parse_wrap(optarg, encoding.wrap)) {
+                    return usage_error(std::string("invalid wrap size: '") + optarg +
+                                       "' (an even number of digits, or 0)");
+                }
+                break;
+            case 'u':
+                encoding.upper = true;
+                break;
+            case kCheck:
+                decoding = true;
+                decoding_options.check = true;
+                break;
+            case kHelpOption:
+                std::printf("%s%s", kUsage, kHelp);
+                return std::fflush(stdout) == 0 ? 0 : 1;
+            case kVersion:
+                std::printf(
+                    "base16 (hexrace) %s\nCopyright (c) 2026 the hexrace authors.\n"
+                    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                    "This is free software: you are free to change and redistribute it.\n",
+                    HEXRACE_VERSION_STRING);
+                return std::fflush(stdout) == 0 ? 0 : 1;
+            case ':':  // as getopt_long would say it
+                return usage_error(std::strncmp(argv[optind - 1], "--", 2) == 0
+                                       ? std::string("option '") + argv[optind - 1] +
+                                             "' requires an argument"
+                                       : std::string("option requires an argument -- '") +
+                                             static_cast<char>(optopt) + "'");
+            default:
+                return usage_error(std::strncmp(argv[optind - 1], "--", 2) == 0
+                                       ? refused_long(argv[optind - 1], kOptions)
+                                       : std::string("invalid option -- '") +
+                                             static_cast<char>(optopt) + "'");
+        }
+    }
+    if (argc - optind > 1) {
+        return usage_error(std::string("extra operand '") + argv[optind + 1] + "'");
+    }
+    const char* const name = optind < argc ? argv[optind] : "-";
+    base16::prepare_streams();
+    int error = 0;
+    const int fd = base16::open_input(name, error);
+    if (fd < 0) {
+        std::fprintf(stderr, "base16: %s: %s\n", name, base16::error_text(error).c_str());
+        return 1;
+    }
+    const int status =
+        decoding ? base16::decode(fd, name, decoding_options) : base16::encode(fd, name, encoding);
+    base16::close_input(fd);
+    return status;
+}
