@@ -11,8 +11,8 @@ packages_for() {
     # The test workflow: unit and end-to-end tests, the call count, the suite (with its peers from
     # Abseil, Boost and OpenSSL) and its charts, the parser's consumers (with clang++ too, and
     # through pkg-config), qemu-x86_64 to run a program on the base x86-64 CPU, and xxd, the
-    # reference of base16's tests.
-    tests) echo libgtest-dev libbenchmark-dev valgrind libabsl-dev libboost-dev libssl-dev python3-matplotlib clang pkg-config qemu-user xxd ;;
+    # reference of base16's tests; Debian's Python, to build the Python module and run its tests.
+    tests) echo libgtest-dev libbenchmark-dev valgrind libabsl-dev libboost-dev libssl-dev python3-matplotlib clang pkg-config qemu-user xxd python3-venv python3-dev python3-pytest python3-wheel ;;
     # The Debian package, made with CPack and its dependencies found by dpkg-shlibdeps.
     package) echo dpkg-dev pkg-config ;;
     # The 32-bit Windows build, and the 32-bit Wine to run its tests.

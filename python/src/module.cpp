@@ -1,0 +1,492 @@
+// hexrace for Python: bytes.fromhex, binascii's unhexlify and hexlify and bytes.hex, with their
+// arguments, exceptions and messages, over hexrace::parse's decoders and encoders.
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <hexrace/bytes.h>
+#include <hexrace/version.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "paths.h"
+
+namespace {
+
+// Below this many bytes the work takes less time than giving up the GIL and taking it back.
+constexpr Py_ssize_t kReleaseGil = 8192;
+
+// The text of an argument as bytes: an ASCII str's own characters or a bytes-like object's buffer,
+// never a copy.
+class Text {
+public:
+    Text() = default;
+    Text(const Text&) = delete;
+    Text& operator=(const Text&) = delete;
+    ~Text() {
+        if (view_.obj != nullptr) {
+            PyBuffer_Release(&view_);
+        }
+    }
+
+    // False with TypeError, as binascii says it, for an object that is neither; an str that is
+    // not ASCII is taken too, with ascii() false.
+    bool take(PyObject* object) {
+        if (PyUnicode_Check(object)) {
+            string_ = object;
+            if (PyUnicode_IS_ASCII(object)) {
+                data_ = static_cast<const char*>(PyUnicode_DATA(object));
+                size_ = PyUnicode_GET_LENGTH(object);
+            }
+            return true;
+        }
+        if (PyObject_GetBuffer(object, &view_, PyBUF_SIMPLE) != 0) {
+            PyErr_Format(PyExc_TypeError,
+                         "argument should be bytes, buffer or ASCII string, not '%.100s'",
+                         Py_TYPE(object)->tp_name);
+            return false;
+        }
+        data_ = static_cast<const char*>(view_.buf);
+        size_ = view_.len;
+        return true;
+    }
+
+    bool ascii() const { return string_ == nullptr || data_ != nullptr; }
+    const char* data() const { return data_; }
+    Py_ssize_t size() const { return size_; }
+    PyObject* string() const { return string_; }
+
+private:
+    Py_buffer view_{};
+    PyObject* string_ = nullptr;
+    const char* data_ = nullptr;
+    Py_ssize_t size_ = 0;
+};
+
+// Where bytes.fromhex reports a fault that decode_hex_spaced stopped at: at a lone digit it names
+// the place of the digit that should have followed.
+Py_ssize_t fromhex_position(const char* first, const hexrace::HexListResult& r) {
+    const Py_ssize_t at = r.ptr - first;
+    return hexrace::parse_detail::is_digit(*r.ptr) ? at + 1 : at;
+}
+
+// bytes.fromhex names the first character that is not ASCII in such a str, whatever comes before.
+Py_ssize_t non_ascii_position(PyObject* string) {
+    Py_ssize_t at = 0;
+    while (PyUnicode_READ_CHAR(string, at) < 0x80) {
+        ++at;
+    }
+    return at;
+}
+
+PyObject* fromhex_error(const char* function, Py_ssize_t position) {
+    PyErr_Format(PyExc_ValueError, "non-hexadecimal number found in %s() arg at position %zd",
+                 function, position);
+    return nullptr;
+}
+
+hexrace::HexListResult decode_spaced(const Text& text, std::uint8_t* out, Py_ssize_t capacity) {
+    const char* const first = text.data();
+    const char* const last = first + text.size();
+    const auto room = static_cast<std::size_t>(capacity);
+    if (text.size() < kReleaseGil) {
+        return hexrace::decode_hex_spaced(first, last, out, room);
+    }
+    hexrace::HexListResult r;
+    Py_BEGIN_ALLOW_THREADS r = hexrace::decode_hex_spaced(first, last, out, room);
+    Py_END_ALLOW_THREADS return r;
+}
+
+PyObject* fromhex(PyObject*, PyObject* argument) {
+    Text text;
+    if (!text.take(argument)) {
+        return nullptr;
+    }
+    if (!text.ascii()) {
+        return fromhex_error("fromhex", non_ascii_position(text.string()));
+    }
+    PyObject* bytes = PyBytes_FromStringAndSize(nullptr, text.size() / 2);
+    if (bytes == nullptr) {
+        return nullptr;
+    }
+    auto* const out = reinterpret_cast<std::uint8_t*>(PyBytes_AS_STRING(bytes));
+    const hexrace::HexListResult r = decode_spaced(text, out, text.size() / 2);
+    if (r.ec != std::errc{}) {
+        Py_DECREF(bytes);
+        return fromhex_error("fromhex", fromhex_position(text.data(), r));
+    }
+    if (static_cast<Py_ssize_t>(r.count) != text.size() / 2 &&
+        _PyBytes_Resize(&bytes, static_cast<Py_ssize_t>(r.count)) != 0) {
+        return nullptr;
+    }
+    return bytes;
+}
+
+PyObject* binascii_error = nullptr;  // binascii.Error, which a caller of unhexlify catches
+
+PyObject* unhexlify(PyObject*, PyObject* argument) {
+    Text text;
+    if (!text.take(argument)) {
+        return nullptr;
+    }
+    if (!text.ascii()) {
+        PyErr_SetString(PyExc_ValueError, "string argument should contain only ASCII characters");
+        return nullptr;
+    }
+    if (text.size() % 2 != 0) {
+        PyErr_SetString(binascii_error, "Odd-length string");
+        return nullptr;
+    }
+    PyObject* bytes = PyBytes_FromStringAndSize(nullptr, text.size() / 2);
+    if (bytes == nullptr) {
+        return nullptr;
+    }
+    auto* const out = reinterpret_cast<std::uint8_t*>(PyBytes_AS_STRING(bytes));
+    const char* const first = text.data();
+    const char* const last = first + text.size();
+    const auto room = static_cast<std::size_t>(text.size() / 2);
+    hexrace::HexListResult r;
+    if (text.size() < kReleaseGil) {
+        r = hexrace::decode_hex(first, last, out, room);
+    } else {
+        Py_BEGIN_ALLOW_THREADS r = hexrace::decode_hex(first, last, out, room);
+        Py_END_ALLOW_THREADS
+    }
+    if (r.ec != std::errc{}) {
+        Py_DECREF(bytes);
+        PyErr_Format(binascii_error, "Non-hexadecimal digit found at position %zd",
+                     static_cast<Py_ssize_t>(r.ptr - first));
+        return nullptr;
+    }
+    return bytes;
+}
+
+// hexlify's and hex's arguments after the data: sep, bytes_per_sep and, by name alone, upper.
+struct Layout {
+    PyObject* data = nullptr;
+    int separator = -1;  // none
+    Py_ssize_t group = 0;  // bytes between separators, from the right; negative: from the left
+    bool upper = false;
+};
+
+// The separator as bytes.hex and binascii.hexlify take it: one character of a str or one byte.
+bool take_separator(PyObject* sep, bool ascii_only, Layout& layout) {
+    const Py_ssize_t length = PyObject_Length(sep);
+    if (length < 0) {
+        return false;
+    }
+    if (length != 1) {
+        PyErr_SetString(PyExc_ValueError, "sep must be length 1.");
+        return false;
+    }
+    int c = 0;
+    if (PyUnicode_Check(sep)) {
+        if (PyUnicode_KIND(sep) != PyUnicode_1BYTE_KIND) {
+            PyErr_SetString(PyExc_ValueError, "sep must be ASCII.");
+            return false;
+        }
+        c = static_cast<int>(PyUnicode_READ_CHAR(sep, 0));
+    } else if (PyBytes_Check(sep)) {
+        c = static_cast<unsigned char>(PyBytes_AS_STRING(sep)[0]);
+    } else {
+        PyErr_SetString(PyExc_TypeError, "sep must be str or bytes.");
+        return false;
+    }
+    if (c > 0x7F && ascii_only) {
+        PyErr_SetString(PyExc_ValueError, "sep must be ASCII.");
+        return false;
+    }
+    layout.separator = c;
+    return true;
+}
+
+// Parses (data, sep=None, bytes_per_sep=1, *, upper=False) from a vectorcall.
+bool take_layout(const char* function, PyObject* const* args, Py_ssize_t count, PyObject* names,
+                 bool ascii_only, Layout& layout) {
+    PyObject* given[4] = {nullptr, nullptr, nullptr, nullptr};  // data, sep, bytes_per_sep, upper
+    static const char* const kNames[] = {"data", "sep", "bytes_per_sep", "upper"};
+    if (count > 3) {
+        PyErr_Format(PyExc_TypeError, "%s() takes at most 3 positional arguments (%zd given)",
+                     function, count);
+        return false;
+    }
+    for (Py_ssize_t i = 0; i < count; ++i) {
+        given[i] = args[i];
+    }
+    const Py_ssize_t keywords = names == nullptr ? 0 : PyTuple_GET_SIZE(names);
+    for (Py_ssize_t k = 0; k < keywords; ++k) {
+        const char* const name = PyUnicode_AsUTF8(PyTuple_GET_ITEM(names, k));
+        if (name == nullptr) {
+            return false;
+        }
+        int slot = 0;
+        while (slot < 4 && std::strcmp(name, kNames[slot]) != 0) {
+            ++slot;
+        }
+        if (slot == 4) {
+            PyErr_Format(PyExc_TypeError, "%s() got an unexpected keyword argument '%s'",
+                         function, name);
+            return false;
+        }
+        if (given[slot] != nullptr) {
+            PyErr_Format(PyExc_TypeError, "argument for %s() given by name ('%s') and position",
+                         function, name);
+            return false;
+        }
+        given[slot] = args[count + k];
+    }
+    if (given[0] == nullptr) {
+        PyErr_Format(PyExc_TypeError, "%s() missing required argument 'data'", function);
+        return false;
+    }
+    layout.data = given[0];
+    if (given[1] != nullptr && given[1] != Py_None) {
+        if (!take_separator(given[1], ascii_only, layout)) {
+            return false;
+        }
+        layout.group = 1;
+        if (given[2] != nullptr) {
+            const long group = PyLong_AsLong(given[2]);
+            if (group == -1 && PyErr_Occurred()) {
+                return false;
+            }
+            if (group < INT_MIN || group > INT_MAX) {
+                PyErr_SetString(PyExc_OverflowError, "Python int too large to convert to C int");
+                return false;
+            }
+            layout.group = group;
+        }
+    }
+    if (given[3] != nullptr) {
+        const int upper = PyObject_IsTrue(given[3]);
+        if (upper < 0) {
+            return false;
+        }
+        layout.upper = upper != 0;
+    }
+    return true;
+}
+
+Py_ssize_t separators(Py_ssize_t size, const Layout& layout) {
+    const Py_ssize_t group = layout.group < 0 ? -layout.group : layout.group;
+    return layout.separator < 0 || group == 0 || size == 0 ? 0 : (size - 1) / group;
+}
+
+void encode_groups(const std::uint8_t* first, Py_ssize_t size, char* out, const Layout& layout) {
+    const hexrace::HexCase letters = layout.upper ? hexrace::HexCase::upper : hexrace::HexCase::lower;
+    const std::uint8_t* const last = first + size;
+    const Py_ssize_t gaps = separators(size, layout);
+    if (gaps == 0) {
+        hexrace::encode_hex(first, last, out, letters);
+        return;
+    }
+    const auto separator = static_cast<char>(layout.separator);
+    if (layout.group == 1 || layout.group == -1) {
+        hexrace::encode_hex_separated(first, last, out, separator, letters);
+        return;
+    }
+    // Whole groups from the left, or from the right with the short one first.
+    const Py_ssize_t group = layout.group < 0 ? -layout.group : layout.group;
+    Py_ssize_t piece = layout.group < 0 ? group : size - gaps * group;
+    for (const std::uint8_t* p = first; p != last; p += piece, piece = group) {
+        piece = piece < last - p ? piece : last - p;
+        out = hexrace::encode_hex(p, p + piece, out, letters);
+        if (p + piece != last) {
+            *out++ = separator;
+        }
+    }
+}
+
+// The digits' count, or -1 with MemoryError where they would not fit a Py_ssize_t.
+Py_ssize_t encoded_size(Py_ssize_t size, const Layout& layout) {
+    const Py_ssize_t gaps = separators(size, layout);
+    if (size >= (PY_SSIZE_T_MAX - gaps) / 2) {
+        PyErr_NoMemory();
+        return -1;
+    }
+    return 2 * size + gaps;
+}
+
+void encode(const std::uint8_t* first, Py_ssize_t size, char* out, const Layout& layout) {
+    if (size < kReleaseGil) {
+        encode_groups(first, size, out, layout);
+        return;
+    }
+    Py_BEGIN_ALLOW_THREADS encode_groups(first, size, out, layout);
+    Py_END_ALLOW_THREADS
+}
+
+PyObject* hexlify(PyObject*, PyObject* const* args, Py_ssize_t count, PyObject* names) {
+    Layout layout;
+    if (!take_layout("hexlify", args, count, names, false, layout)) {
+        return nullptr;
+    }
+    Py_buffer view;
+    if (PyObject_GetBuffer(layout.data, &view, PyBUF_SIMPLE) != 0) {
+        return nullptr;
+    }
+    PyObject* text = nullptr;
+    const Py_ssize_t size = encoded_size(view.len, layout);
+    if (size >= 0 && (text = PyBytes_FromStringAndSize(nullptr, size)) != nullptr) {
+        encode(static_cast<const std::uint8_t*>(view.buf), view.len, PyBytes_AS_STRING(text),
+               layout);
+    }
+    PyBuffer_Release(&view);
+    return text;
+}
+
+PyObject* hex(PyObject*, PyObject* const* args, Py_ssize_t count, PyObject* names) {
+    Layout layout;
+    if (!take_layout("hex", args, count, names, true, layout)) {
+        return nullptr;
+    }
+    Py_buffer view;
+    if (PyObject_GetBuffer(layout.data, &view, PyBUF_SIMPLE) != 0) {
+        return nullptr;
+    }
+    PyObject* text = nullptr;
+    const Py_ssize_t size = encoded_size(view.len, layout);
+    if (size >= 0 && (text = PyUnicode_New(size, 0x7F)) != nullptr) {
+        encode(static_cast<const std::uint8_t*>(view.buf), view.len,
+               static_cast<char*>(PyUnicode_DATA(text)), layout);
+    }
+    PyBuffer_Release(&view);
+    return text;
+}
+
+PyObject* decode_into(PyObject*, PyObject* const* args, Py_ssize_t count) {
+    if (count != 2) {
+        PyErr_Format(PyExc_TypeError, "decode_into expected 2 arguments, got %zd", count);
+        return nullptr;
+    }
+    Text text;
+    if (!text.take(args[0])) {
+        return nullptr;
+    }
+    if (!text.ascii()) {
+        return fromhex_error("decode_into", non_ascii_position(text.string()));
+    }
+    Py_buffer target;
+    if (PyObject_GetBuffer(args[1], &target, PyBUF_WRITABLE) != 0) {
+        PyErr_Format(PyExc_TypeError,
+                     "decode_into() argument 2 must be read-write bytes-like object, not %.50s",
+                     Py_TYPE(args[1])->tp_name);
+        return nullptr;
+    }
+    auto* const out = static_cast<std::uint8_t*>(target.buf);
+    // A decode may write over its own text from its start, not from inside it: such a text is
+    // read from a copy.
+    std::string copy;
+    const char* const first = text.data();
+    const auto* const at = reinterpret_cast<const char*>(out);
+    if (at > first && at < first + text.size()) {
+        copy.assign(first, static_cast<std::size_t>(text.size()));
+    }
+    const char* const read = copy.empty() ? first : copy.data();
+    hexrace::HexListResult r;
+    const auto room = static_cast<std::size_t>(target.len);
+    if (text.size() < kReleaseGil) {
+        r = hexrace::decode_hex_spaced(read, read + text.size(), out, room);
+    } else {
+        Py_BEGIN_ALLOW_THREADS r = hexrace::decode_hex_spaced(read, read + text.size(), out, room);
+        Py_END_ALLOW_THREADS
+    }
+    PyBuffer_Release(&target);
+    if (r.ec == std::errc::no_buffer_space) {
+        PyErr_Format(PyExc_ValueError,
+                     "buffer too small: %zd bytes written, more at position %zd of the text",
+                     static_cast<Py_ssize_t>(r.count), static_cast<Py_ssize_t>(r.ptr - read));
+        return nullptr;
+    }
+    if (r.ec != std::errc{}) {
+        return fromhex_error("decode_into", fromhex_position(read, r));
+    }
+    return PyLong_FromSsize_t(static_cast<Py_ssize_t>(r.count));
+}
+
+// The CPU path the calls take here: the first of the library's table that this CPU runs.
+PyObject* path(PyObject*, PyObject*) {
+    for (const hexrace::parse_detail::ListPath& row : hexrace::parse_detail::list_paths()) {
+        if (row.runs_here()) {
+            return PyUnicode_FromString(row.name);
+        }
+    }
+    Py_RETURN_NONE;
+}
+
+PyMethodDef kMethods[] = {
+    {"fromhex", fromhex, METH_O,
+     "fromhex(string, /)\n--\n\n"
+     "Create a bytes object from a string of hexadecimal numbers, as bytes.fromhex.\n\n"
+     "The string may be str (ASCII) or any bytes-like object. ASCII white space between\n"
+     "pairs is skipped. A fault raises ValueError naming its position."},
+    {"unhexlify", unhexlify, METH_O,
+     "unhexlify(hexstr, /)\n--\n\n"
+     "Binary data of hexadecimal representation, as binascii.unhexlify.\n\n"
+     "hexstr must contain an even number of hex digits (upper or lower case) and nothing\n"
+     "else; a fault raises binascii.Error naming its position."},
+    {"hexlify", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(hexlify)),
+     METH_FASTCALL | METH_KEYWORDS,
+     "hexlify(data, sep=None, bytes_per_sep=1, *, upper=False)\n--\n\n"
+     "Hexadecimal representation of binary data, as binascii.hexlify: a bytes object.\n\n"
+     "  sep\n    An optional single character or byte to separate hex bytes.\n"
+     "  bytes_per_sep\n    How many bytes between separators.  Positive values count from the\n"
+     "    right, negative values count from the left.\n"
+     "  upper\n    Upper-case letters."},
+    {"hex", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(hex)),
+     METH_FASTCALL | METH_KEYWORDS,
+     "hex(data, sep=None, bytes_per_sep=1, *, upper=False)\n--\n\n"
+     "Create a string of hexadecimal numbers from a bytes-like object, as bytes.hex.\n\n"
+     "  sep\n    An optional single character or byte to separate hex bytes.\n"
+     "  bytes_per_sep\n    How many bytes between separators.  Positive values count from the\n"
+     "    right, negative values count from the left.\n"
+     "  upper\n    Upper-case letters."},
+    {"decode_into", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(decode_into)),
+     METH_FASTCALL,
+     "decode_into(data, buffer, /)\n--\n\n"
+     "Decode hexadecimal text as fromhex takes it into a writable buffer; return the count\n"
+     "of bytes written. A fault raises ValueError naming its position, with the bytes\n"
+     "before it written."},
+    {"path", path, METH_NOARGS,
+     "path()\n--\n\n"
+     "The CPU path the calls take on this machine: avx512, avx2, ssse3, neon or portable."},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyModuleDef kModule = {
+    PyModuleDef_HEAD_INIT,
+    "hexrace._hexrace",
+    "Hexadecimal text to bytes and back at memory speed, in the standard library's manner.",
+    -1,  // binascii.Error is held for the process: one interpreter
+    kMethods,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+}  // namespace
+
+PyMODINIT_FUNC PyInit__hexrace() {
+    if (binascii_error == nullptr) {
+        PyObject* const binascii = PyImport_ImportModule("binascii");
+        if (binascii == nullptr) {
+            return nullptr;
+        }
+        binascii_error = PyObject_GetAttrString(binascii, "Error");
+        Py_DECREF(binascii);
+        if (binascii_error == nullptr) {
+            return nullptr;
+        }
+    }
+    PyObject* const module = PyModule_Create(&kModule);
+    if (module != nullptr &&
+        PyModule_AddStringConstant(module, "__version__", HEXRACE_VERSION_STRING) != 0) {
+        Py_DECREF(module);
+        return nullptr;
+    }
+    return module;
+}
