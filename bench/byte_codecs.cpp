@@ -242,6 +242,8 @@ ByteInputs make_inputs() {
     return inputs;
 }
 
+}  // namespace
+
 bool check_decode(const ByteCodec& codec, Decoder* decode, const char* workload,
                   const std::string& text, const std::vector<std::uint8_t>& want) {
     std::vector<std::uint8_t> got(want.size() + 1, 0x5A);
@@ -255,8 +257,6 @@ bool check_decode(const ByteCodec& codec, Decoder* decode, const char* workload,
     }
     return true;
 }
-
-}  // namespace
 
 const ByteInputs& byte_inputs() {
     static const ByteInputs inputs = make_inputs();

@@ -59,6 +59,11 @@ const ByteInputs& byte_inputs();
 // false.
 bool verify_codecs();
 
+// Whether `decode` (one of `codec`'s) decodes `text` to `want` exactly, writing no more; if not,
+// says so on standard error, naming the codec and `workload`.
+bool check_decode(const ByteCodec& codec, Decoder* decode, const char* workload,
+                  const std::string& text, const std::vector<std::uint8_t>& want);
+
 // The peers built in files of their own, where the build found their libraries.
 HexListResult absl_decode(const char* first, const char* last, std::uint8_t* out,
                           std::size_t capacity);

@@ -96,16 +96,22 @@ void time_decode_separated(benchmark::State& state, const std::string* text,
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text->size()));
 }
 
-// One digest of 64 digits to 32 bytes per iteration: Google Benchmark's time is a digest's.
+// One text of hex pairs per iteration (a digest, a line of the user's): Google Benchmark's time is
+// a text's. The texts are a power of two in number.
 void time_digests(benchmark::State& state, const std::vector<std::string>* digests,
                   Decoder* decode) {
-    std::uint8_t out[32];
+    std::size_t longest = 0;
+    for (const std::string& text : *digests) {
+        longest = std::max(longest, text.size() / 2);
+    }
+    std::vector<std::uint8_t> out(longest);
     const std::size_t last = digests->size() - 1;
     std::size_t next = 0;
     for (auto _ : state) {
         const std::string& text = (*digests)[next];
         next = (next + 1) & last;
-        benchmark::DoNotOptimize(decode(text.data(), text.data() + text.size(), out, sizeof out));
+        benchmark::DoNotOptimize(
+            decode(text.data(), text.data() + text.size(), out.data(), text.size() / 2));
         benchmark::ClobberMemory();
     }
 }
@@ -259,22 +265,17 @@ bool add_written(const Corpus* prefixed, const Corpus* wide) {
     return true;
 }
 
-// The user's corpus, for every validated contestant, and every trick whose contract its texts
-// meet (a note says which are left out, and why); 32-bit rows where every value fits 32 bits.
-bool add_corpus(const std::string& path, Corpus& corpus) {
-    std::string error;
-    if (!read_corpus(path, corpus, error)) {
-        std::fprintf(stderr, "hexrace_compare: %s\n", error.c_str());
-        return false;
-    }
+// A user's numbers: every validated contestant, and every trick whose contract its texts meet (a
+// note says which are left out, and why); 32-bit rows where every value fits 32 bits.
+bool add_numbers(const std::string& path, const Corpus& corpus) {
     const std::size_t digits = longest(corpus);
     const bool narrow = fits32(corpus);
     for (const Contestant& c : contestants()) {
         if (!c.validates && c.max_digits < digits) {
             std::fprintf(stderr,
-                         "corpus: %s left out: it converts at most %zu digits, %s has a line of "
+                         "%s: %s left out: it converts at most %zu digits, %s has a line of "
                          "%zu\n",
-                         c.name.c_str(), c.max_digits, path.c_str(), digits);
+                         corpus.name.c_str(), c.name.c_str(), c.max_digits, path.c_str(), digits);
         }
     }
     const std::vector<Corpus> copy{corpus};
@@ -287,6 +288,70 @@ bool add_corpus(const std::string& path, Corpus& corpus) {
         add_texts(corpora, false, digits);
     }
     add_texts(corpora, true, digits);
+    return true;
+}
+
+// The value of a "0x" text, by std::from_chars after the prefix: what every row must give.
+std::uint64_t prefixed_value(const Text& text) {
+    std::uint64_t value = 0;
+    std::from_chars(text.data() + 2, text.data() + text.length, value, 16);
+    return value;
+}
+
+// A user's corpus in the layout it was read in, against the peers of the built-in workload of
+// that layout (numbers: every contestant; prefixed: as "prefixed"; bytes: as "digest", a line a
+// call; dump: as "decode_spaced", the whole file a call), each checked on every text first.
+bool add_corpus(const std::string& path, const UserCorpus& corpus) {
+    const std::string& workload = corpus.texts.name;
+    switch (corpus.format) {
+        case CorpusFormat::kNumbers:
+            return add_numbers(path, corpus.texts);
+        case CorpusFormat::kPrefixed:
+            for (const NamedConverter64& c : prefixed_converters()) {
+                for (const Text& text : corpus.texts.texts) {
+                    if (c.convert(text.data(), text.length) != prefixed_value(text)) {
+                        std::fprintf(stderr,
+                                     "%s gives the wrong value for \"%s\" (%s). Nothing was "
+                                     "timed.\n",
+                                     c.name, text.data(), path.c_str());
+                        return false;
+                    }
+                }
+                add(workload, c.name, c.validates ? "validated" : "unvalidated",
+                    time_calls<Converter64>, &corpus.texts, c.convert);
+            }
+            add(workload, kFloor, "floor", time_calls<Converter64>, &corpus.texts,
+                call_nothing64);
+            return true;
+        case CorpusFormat::kBytes:
+        case CorpusFormat::kDump:
+            break;
+    }
+    const bool dump = corpus.format == CorpusFormat::kDump;
+    for (const ByteCodec& c : byte_codecs()) {
+        Decoder* const decode = dump ? c.decode_spaced : c.decode;
+        if (decode == nullptr || (!dump && c.name == "memcpy")) {
+            continue;
+        }
+        if (c.name != "memcpy") {
+            const bool right =
+                dump ? check_decode(c, decode, path.c_str(), corpus.text, corpus.text_bytes)
+                     : std::equal(corpus.lines.begin(), corpus.lines.end(),
+                                  corpus.line_bytes.begin(), [&](const auto& line, const auto& bytes) {
+                                      return check_decode(c, decode, path.c_str(), line, bytes);
+                                  });
+            if (!right) {
+                return false;
+            }
+        }
+        const char* kind = c.name == "memcpy" ? "limit" : c.validates ? "validated" : "unvalidated";
+        const std::string& name = dump && !c.spaced_name.empty() ? c.spaced_name : c.name;
+        if (dump) {
+            add(workload, name, kind, time_decode, &corpus.text, decode);
+        } else {
+            add(workload, name, kind, time_digests, &corpus.lines, decode);
+        }
+    }
     return true;
 }
 
@@ -308,9 +373,13 @@ public:
                               run.aggregate_name == (is_rate ? "max" : "min");
             if (single || best) {
                 rows_[name].kind = run.report_label;
+                rows_[name].rate = is_rate;
                 rows_[name].figure = is_rate ? rate->second.value / 1e9 : run.GetAdjustedRealTime();
             } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "cv") {
                 rows_[name].spread = run.real_accumulated_time;
+            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "stddev" &&
+                       !is_rate) {
+                rows_[name].noise = run.GetAdjustedRealTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -321,7 +390,8 @@ public:
             "\nSorted by the best of the repetitions: validated parsers, then unvalidated tricks "
             "for scale. A \"time / from_chars\" column divides a row's time by std::from_chars's "
             "of the same width, each above the floor of the loop and the call: below 1 is "
-            "faster.\n");
+            "faster. (The README's \"x std::from_chars\" divides the other way, the times as "
+            "measured, loop and call included.)\n");
         for (const std::string& workload : workloads) {
             print(workload);
         }
@@ -332,17 +402,19 @@ private:
     // Repetitions that spread more than this (their coefficient of variation) mean a busy
     // machine, whose ratios may be off.
     static constexpr double kSpread = 0.10;
+    // The least that the loop and the call's own time is taken to wander, as a share of it.
+    static constexpr double kCallNoise = 0.05;
 
     struct Row {
         std::string kind;
-        double figure = 0;  // ns, or GB/s for a buffer
-        double spread = 0;
+        bool rate = false;  // a buffer's, in GB/s
+        double figure = 0;  // ns, or GB/s
+        double spread = 0;  // the repetitions' coefficient of variation
+        double noise = 0;   // and their standard deviation, in ns
     };
 
     void print(const std::string& workload) {
         const std::string prefix = workload + "/";
-        const bool rate = workload.starts_with("bulk") || workload == "words" ||
-                          workload.starts_with("decode") || workload == "encode";
         std::vector<std::pair<std::string, Row>> found;
         for (const auto& [name, row] : rows_) {
             if (name.starts_with(prefix) && row.kind != "floor") {
@@ -352,6 +424,7 @@ private:
         if (found.empty()) {
             return;
         }
+        const bool rate = found.front().second.rate;
         std::sort(found.begin(), found.end(), [&](const auto& a, const auto& b) {
             if (a.second.kind != b.second.kind) {
                 return a.second.kind == "validated";
@@ -387,8 +460,15 @@ private:
             }
             std::printf("  %-38s %10.2f", name.c_str(), row.figure);
             if (const Row* from_chars = ratios ? reference(name) : nullptr) {
-                std::printf("   %5.2f", (row.figure - floor->second.figure) /
-                                            (from_chars->figure - floor->second.figure));
+                // A time the loop and the call alone account for, within how much their own time
+                // wanders, has no ratio to speak of: the call is all it costs.
+                const Row& loop = floor->second;
+                if (row.figure - loop.figure <= std::max(loop.noise, kCallNoise * loop.figure)) {
+                    std::printf("   no cost above the call");
+                } else {
+                    std::printf("   %5.2f", (row.figure - loop.figure) /
+                                                (from_chars->figure - loop.figure));
+                }
             }
             std::printf("\n");
             spread += row.spread > kSpread ? 1 : 0;
@@ -413,24 +493,79 @@ bool console_format(const std::vector<char*>& args) {
     });
 }
 
-// Takes "--corpus FILE" or "--corpus=FILE" out of the arguments into `path` ("" where there is
-// none); false, with a message, where the flag has no file.
-bool take_corpus_flag(std::vector<char*>& args, std::string& path) {
+// A --corpus flag's file and format, and its workload's name.
+struct CorpusFlag {
+    std::string path;
+    CorpusFormat format = CorpusFormat::kNumbers;
+    std::string workload;
+};
+
+// Takes "--NAME VALUE" or "--NAME=VALUE" at `arg` out of the arguments into `value`: false where
+// `arg` is another flag; true with an empty value where it has none.
+bool take_flag(std::vector<char*>& args, std::vector<char*>::iterator& arg, std::string_view name,
+               std::string& value) {
+    const std::string_view flag = *arg;
+    if (!flag.starts_with(name) || (flag.size() != name.size() && flag[name.size()] != '=')) {
+        return false;
+    }
+    const bool separate = flag.size() == name.size();
+    // A flag after it is no value: "--corpus --benchmark_filter=x" forgot the name.
+    const bool named = arg + 1 != args.end() && !std::string_view(*(arg + 1)).starts_with("--");
+    value = !separate ? std::string(flag.substr(name.size() + 1)) : named ? *(arg + 1) : "";
+    arg = args.erase(arg, arg + (separate && named ? 2 : 1));
+    return true;
+}
+
+// Takes every "--corpus FILE" and "--corpus-format FORMAT" out of the arguments: the formats go
+// to the files in order, or one format to every file. Each file is a workload: "corpus", or with
+// more than one, "corpus:NAME" after the file's name. False, with a message, where a flag has no
+// value, a format is unknown, or the formats do not match the files.
+bool take_corpus_flags(std::vector<char*>& args, std::vector<CorpusFlag>& corpora) {
+    std::vector<CorpusFormat> formats;
     for (auto arg = args.begin(); arg != args.end();) {
-        const std::string_view flag = *arg;
-        if (flag == "--corpus" || flag.starts_with("--corpus=")) {
-            const bool separate = flag == "--corpus";
-            // A flag after it is no file: "--corpus --benchmark_filter=x" forgot the name.
-            const bool named =
-                arg + 1 != args.end() && !std::string_view(*(arg + 1)).starts_with("--");
-            path = !separate ? std::string(flag.substr(9)) : named ? *(arg + 1) : "";
-            if (path.empty()) {
+        std::string value;
+        if (take_flag(args, arg, "--corpus", value)) {
+            if (value.empty()) {
                 std::fprintf(stderr, "hexrace_compare: --corpus needs a file: --corpus FILE\n");
                 return false;
             }
-            arg = args.erase(arg, arg + (separate ? 2 : 1));
+            corpora.push_back({value, CorpusFormat::kNumbers, {}});
+        } else if (take_flag(args, arg, "--corpus-format", value)) {
+            CorpusFormat format{};
+            if (!corpus_format(value, format)) {
+                std::fprintf(stderr,
+                             "hexrace_compare: --corpus-format takes numbers, prefixed, bytes or "
+                             "dump, not '%s'\n",
+                             value.c_str());
+                return false;
+            }
+            formats.push_back(format);
         } else {
             ++arg;
+        }
+    }
+    if (formats.size() > 1 && formats.size() != corpora.size()) {
+        std::fprintf(stderr,
+                     "hexrace_compare: %zu --corpus-format flags for %zu --corpus files: give "
+                     "one for each file, in their order, or one for all\n",
+                     formats.size(), corpora.size());
+        return false;
+    }
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < corpora.size(); ++i) {
+        CorpusFlag& corpus = corpora[i];
+        if (!formats.empty()) {
+            corpus.format = formats[formats.size() == 1 ? 0 : i];
+        }
+        if (corpora.size() == 1) {
+            corpus.workload = "corpus";
+            continue;
+        }
+        // The file's own name, which holds no "/", the mark between a workload and a row.
+        const std::string name = corpus.path.substr(corpus.path.find_last_of('/') + 1);
+        corpus.workload = "corpus:" + name;
+        for (int copy = 2; !names.insert(corpus.workload).second; ++copy) {
+            corpus.workload = "corpus:" + name + "#" + std::to_string(copy);
         }
     }
     return true;
@@ -441,8 +576,16 @@ void print_help() {
     std::printf(
         "hexrace_compare: hexadecimal parsing, the race's tricks among the calls people use.\n"
         "\n"
-        "  --corpus FILE   also time your own texts: one hexadecimal number a line (LF or CRLF,\n"
-        "                  at most %zu MiB and %zu lines), as workload \"corpus\"\n"
+        "  --corpus FILE   also time your own texts (at most %zu MiB and %zu lines, LF or\n"
+        "                  CRLF), as workload \"corpus\"; given more than once, each file as\n"
+        "                  \"corpus:NAME\", after the file's name\n"
+        "  --corpus-format=FORMAT\n"
+        "                  the layout of the --corpus files, one for each in their order or\n"
+        "                  one for all:\n"
+        "                    numbers   one hexadecimal number a line (the default)\n"
+        "                    prefixed  0x or 0X and a number, a line each\n"
+        "                    bytes     one string of hex pairs a line (digests, object names)\n"
+        "                    dump      pairs with white space between them (xxd -p, od)\n"
         "\n"
         "Google Benchmark's flags, such as --benchmark_filter=REGEX (\"^decode\" for one\n"
         "workload), --benchmark_repetitions=N and --benchmark_format=json, also apply:\n\n",
@@ -455,8 +598,8 @@ void print_help() {
 int main(int argc, char** argv) {
     using namespace hexrace::bench;
     std::vector<char*> args(argv, argv + argc);
-    std::string corpus_path;
-    if (!take_corpus_flag(args, corpus_path)) {
+    std::vector<CorpusFlag> corpus_flags;
+    if (!take_corpus_flags(args, corpus_flags)) {
         return 1;
     }
     if (std::any_of(args.begin(), args.end(), [](const char* arg) {
@@ -476,9 +619,18 @@ int main(int argc, char** argv) {
     if (!verify(all32, corpora64, buffers)) {
         return 1;
     }
-    Corpus corpus;
-    if (!corpus_path.empty() && !add_corpus(corpus_path, corpus)) {
-        return 1;
+    // Each lives as long as the benchmarks that keep its address.
+    std::vector<UserCorpus> user_corpora(corpus_flags.size());
+    for (std::size_t i = 0; i < corpus_flags.size(); ++i) {
+        const CorpusFlag& flag = corpus_flags[i];
+        std::string error;
+        if (!read_corpus(flag.path, flag.format, flag.workload, user_corpora[i], error)) {
+            std::fprintf(stderr, "hexrace_compare: %s\n", error.c_str());
+            return 1;
+        }
+        if (!add_corpus(flag.path, user_corpora[i])) {
+            return 1;
+        }
     }
     add_all(corpora32, latency, corpora64, buffers);
     const Corpus prefixed = prefixed_corpus();

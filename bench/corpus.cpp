@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <numeric>
@@ -209,7 +210,25 @@ std::string shown_line(std::string_view line) {
     return line.size() > 40 ? shown + "..." : shown;
 }
 
-bool read_corpus(const std::string& path, Corpus& corpus, std::string& error) {
+bool corpus_format(std::string_view name, CorpusFormat& format) {
+    constexpr std::pair<std::string_view, CorpusFormat> kNames[] = {
+        {"numbers", CorpusFormat::kNumbers},
+        {"prefixed", CorpusFormat::kPrefixed},
+        {"bytes", CorpusFormat::kBytes},
+        {"dump", CorpusFormat::kDump}};
+    for (const auto& [known, value] : kNames) {
+        if (name == known) {
+            format = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// Reads at most kCorpusBytes of `path`, and one byte more to tell a file that is larger.
+bool read_file(const std::string& path, std::string& text, std::string& error) {
     std::error_code why_not;
     if (std::filesystem::is_directory(path, why_not)) {
         error = path + ": is a directory, not a file of lines";
@@ -221,27 +240,109 @@ bool read_corpus(const std::string& path, Corpus& corpus, std::string& error) {
         error = path + ": cannot be read: " + std::strerror(errno);
         return false;
     }
-    // At most kCorpusBytes and one byte more, to tell a file that is larger.
-    std::string text;
-    try {
-        char chunk[1 << 16];
-        while (text.size() <= kCorpusBytes) {
-            const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
-            text.append(chunk, got);
-            if (got < sizeof chunk) {
-                break;
+    char chunk[1 << 16];
+    while (text.size() <= kCorpusBytes) {
+        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
+        text.append(chunk, got);
+        if (got < sizeof chunk) {
+            break;
+        }
+    }
+    if (std::ferror(file.get())) {
+        error = path + ": cannot be read: " + std::strerror(errno);
+        return false;
+    }
+    if (text.size() > kCorpusBytes) {
+        error = path + ": larger than " + std::to_string(kCorpusBytes >> 20) +
+                " MiB, the most the suite reads; time a part of it";
+        return false;
+    }
+    return true;
+}
+
+bool all_digits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return std::string_view(kDigits).find(c) != std::string_view::npos; });
+}
+
+// The bytes of pairs of digits, a pair at a time with std::from_chars.
+std::vector<std::uint8_t> pair_values(std::string_view digits) {
+    std::vector<std::uint8_t> bytes(digits.size() / 2);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        std::from_chars(digits.data() + 2 * i, digits.data() + 2 * i + 2, bytes[i], 16);
+    }
+    return bytes;
+}
+
+// Why a line is not of `format`, or nullptr where it is.
+const char* fault_of(std::string_view line, CorpusFormat format) {
+    if (format == CorpusFormat::kDump) {
+        // Runs of digits of even length, white space between: no pair split by a line end.
+        std::size_t run = 0;
+        for (const char c : line) {
+            if (c == ' ' || c == '\t' || c == '\v' || c == '\f') {
+                if (run % 2 != 0) {
+                    return "no dump of hex pairs (a pair cut by white space)";
+                }
+                run = 0;
+            } else if (all_digits({&c, 1})) {
+                ++run;
+            } else {
+                return "no dump of hex pairs (digits 0-9, a-f, A-F in pairs and white space, "
+                       "nothing else)";
             }
         }
-        if (std::ferror(file.get())) {
-            error = path + ": cannot be read: " + std::strerror(errno);
+        return run % 2 != 0 ? "no dump of hex pairs (a pair cut by white space)" : nullptr;
+    }
+    if (format == CorpusFormat::kBytes) {
+        return !all_digits(line) || line.empty()
+                   ? "no string of hex bytes alone (pairs of digits 0-9, a-f, A-F, nothing else)"
+               : line.size() % 2 != 0 ? "an odd number of digits, no string of hex bytes"
+                                      : nullptr;
+    }
+    std::string_view digits = line;
+    if (format == CorpusFormat::kPrefixed) {
+        if (!line.starts_with("0x") && !line.starts_with("0X")) {
+            return "no 0x number alone (\"0x\" or \"0X\", then digits 0-9, a-f, A-F, nothing "
+                   "else)";
+        }
+        digits.remove_prefix(2);
+    }
+    std::uint64_t value = 0;
+    const auto [last, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    if (ec == std::errc::result_out_of_range) {
+        return "more than 64 bits";
+    }
+    if (ec != std::errc{} || last != digits.data() + digits.size() || !all_digits(digits)) {
+        return format == CorpusFormat::kPrefixed
+                   ? "no 0x number alone (\"0x\" or \"0X\", then digits 0-9, a-f, A-F, nothing "
+                     "else)"
+                   : "no hexadecimal number alone (digits 0-9, a-f, A-F, nothing else)";
+    }
+    return line.size() >= kSlotBytes ? "longer than the suite's texts (47 bytes)" : nullptr;
+}
+
+// Repeats the first items of `items` until their count is a power of two.
+template <typename T>
+void round_up(std::vector<T>& items) {
+    for (std::size_t i = 0; (items.size() & (items.size() - 1)) != 0; ++i) {
+        items.push_back(items[i]);
+    }
+}
+
+}  // namespace
+
+bool read_corpus(const std::string& path, CorpusFormat format, const std::string& workload,
+                 UserCorpus& corpus, std::string& error) {
+    try {
+        std::string text;
+        if (!read_file(path, text, error)) {
             return false;
         }
-        if (text.size() > kCorpusBytes) {
-            error = path + ": larger than " + std::to_string(kCorpusBytes >> 20) +
-                    " MiB, the most the suite reads; time a part of it";
-            return false;
-        }
-        corpus = {"corpus", {}};
+        corpus = {};
+        corpus.format = format;
+        corpus.texts.name = workload;
+        std::size_t count = 0;  // lines taken
         std::size_t number = 1;
         for (std::size_t start = 0; start < text.size(); ++number) {
             const std::size_t newline = text.find('\n', start);
@@ -251,39 +352,45 @@ bool read_corpus(const std::string& path, Corpus& corpus, std::string& error) {
             if (!line.empty() && line.back() == '\r') {
                 line.remove_suffix(1);
             }
-            if (line.empty() && text.find_first_not_of("\r\n", start) == std::string::npos) {
+            if (line.empty() && (format == CorpusFormat::kDump ||
+                                 text.find_first_not_of("\r\n", start) == std::string::npos)) {
+                if (format == CorpusFormat::kDump) {
+                    continue;  // a dump may have blank lines anywhere
+                }
                 break;  // blank lines at the end, as a list of lines may have
             }
-            std::uint64_t value = 0;
-            const auto [last, ec] =
-                std::from_chars(line.data(), line.data() + line.size(), value, 16);
-            const char* why = ec == std::errc::result_out_of_range ? "more than 64 bits"
-                              : ec != std::errc{} || last != line.data() + line.size()
-                                  ? "no hexadecimal number alone (digits 0-9, a-f, A-F, nothing "
-                                    "else)"
-                              : line.size() >= kSlotBytes
-                                  ? "longer than the suite's texts (47 bytes)"
-                                  : nullptr;
-            if (why != nullptr) {
-                error = path + ":" + std::to_string(number) + ": \"" + shown_line(line) + "\" is " +
-                        why;
+            if (const char* why = fault_of(line, format)) {
+                error = path + ":" + std::to_string(number) + ": \"" + shown_line(line) +
+                        "\" is " + why;
                 return false;
             }
-            if (corpus.texts.size() == kCorpusLines) {
+            if (format != CorpusFormat::kDump && count == kCorpusLines) {
                 error = path + ": more than " + std::to_string(kCorpusLines) +
                         " lines, the most the suite times; time a part of it";
                 return false;
             }
-            corpus.texts.emplace_back(line);
+            ++count;
+            if (format == CorpusFormat::kBytes) {
+                corpus.lines.emplace_back(line);
+                corpus.line_bytes.push_back(pair_values(line));
+            } else if (format != CorpusFormat::kDump) {
+                corpus.texts.texts.emplace_back(line);
+            }
         }
-        if (corpus.texts.empty()) {
-            error = path + ": no lines";
+        if (count == 0) {
+            error = path + (format == CorpusFormat::kDump ? ": no pairs" : ": no lines");
             return false;
         }
-        // Round up to a power of two, starting over from the first line.
-        for (std::size_t i = 0; (corpus.texts.size() & (corpus.texts.size() - 1)) != 0; ++i) {
-            corpus.texts.push_back(corpus.texts[i]);
+        if (format == CorpusFormat::kDump) {
+            std::string digits;
+            std::copy_if(text.begin(), text.end(), std::back_inserter(digits),
+                         [](char c) { return all_digits({&c, 1}); });
+            corpus.text_bytes = pair_values(digits);
+            corpus.text = std::move(text);
         }
+        round_up(corpus.texts.texts);
+        round_up(corpus.lines);
+        round_up(corpus.line_bytes);
     } catch (const std::bad_alloc&) {
         error = path + ": not enough memory to hold its lines";
         return false;

@@ -58,12 +58,36 @@ std::vector<Corpus> corpora64();
 inline constexpr std::size_t kCorpusBytes = std::size_t{64} << 20;
 inline constexpr std::size_t kCorpusLines = std::size_t{1} << 22;
 
-// "corpus": the lines of a file of the user's, LF or CRLF, each one hexadecimal number that
-// std::from_chars takes whole (into 64 bits), blank lines only at the end, repeated to a power of
-// two. On a line that is not, a file larger than kCorpusBytes or with more than kCorpusLines
-// lines, or one that cannot be read or has no line, returns false with `error` saying which and
-// why, the bad line shown escaped (printable ASCII as it is, other bytes as \xNN) and cut short.
-bool read_corpus(const std::string& path, Corpus& corpus, std::string& error);
+// The layouts of a user's file that the suite times, as --corpus-format names them.
+enum class CorpusFormat {
+    kNumbers,   // "numbers": one hexadecimal number a line, as std::from_chars takes it whole
+    kPrefixed,  // "prefixed": "0x" or "0X" and such a number, a line each
+    kBytes,     // "bytes": one string of hex pairs a line (digests, git object names)
+    kDump,      // "dump": hex pairs with white space between them (xxd -p, od -An -v -tx1)
+};
+
+// The format a name names; false for a name that is none of them.
+bool corpus_format(std::string_view name, CorpusFormat& format);
+
+// A file of the user's in its layout: for numbers and prefixed, one text a line in `texts` (whose
+// name is the workload's); for bytes, the lines in `lines` and their bytes in `line_bytes`; for a
+// dump, the whole text in `text` and its bytes in `text_bytes`. Lines end in LF or CRLF; blank
+// lines may follow the last; the lines of a file are repeated to a power of two.
+struct UserCorpus {
+    CorpusFormat format = CorpusFormat::kNumbers;
+    Corpus texts;
+    std::vector<std::string> lines;
+    std::vector<std::vector<std::uint8_t>> line_bytes;
+    std::string text;
+    std::vector<std::uint8_t> text_bytes;
+};
+
+// Reads `path` as `format` into `corpus`, its workload named `workload`. On a line that is not of
+// the format, a file larger than kCorpusBytes or with more than kCorpusLines lines, or one that
+// cannot be read or holds nothing, returns false with `error` saying which and why, the bad line
+// shown escaped (printable ASCII as it is, other bytes as \xNN) and cut short.
+bool read_corpus(const std::string& path, CorpusFormat format, const std::string& workload,
+                 UserCorpus& corpus, std::string& error);
 
 // The most digits of any text of a corpus, and whether every value fits in 32 bits.
 std::size_t longest(const Corpus& corpus);

@@ -1,21 +1,24 @@
 #!/usr/bin/env python3
-"""Turns hexrace_compare's JSON into the README's tables and charts.
+"""Turns hexrace_compare's JSON into Markdown tables and charts.
 
-Usage: report.py COMPARE_JSON [MORE_JSON...] [--part times|ratios|verdict] [--charts DIR]
-                 [--caption TEXT] [--builds NAME,NAME]
+Usage: hexrace_report COMPARE_JSON [MORE_JSON...] [--part times|ratios|verdict] [--charts DIR]
+                      [--caption TEXT] [--builds NAME,NAME]
 
 Prints Markdown: the best of each benchmark's repetitions in nanoseconds per conversion (buffers in
-GB/s), or (--part ratios)
-parse_hex against std::from_chars on every workload, each time above the floor of the loop and the
-call, a column per JSON (one per build: --builds names them), with the targets; or (--part
-verdict) for each workload the fastest validated parser and the fastest unvalidated trick. With
---charts, writes DIR/lengths.svg and DIR/workloads.svg from the first JSON. Charts need
-matplotlib (Debian: python3-matplotlib); the tables need nothing.
+GB/s), every row of the run in a table or named as left out; or (--part ratios) parse_hex against
+std::from_chars on every workload, each time above the floor of the loop and the call, a column
+per JSON (one per build: --builds names them), with the targets; or (--part verdict) for each
+workload the fastest validated parser and the fastest unvalidated trick. With --charts, writes
+DIR/lengths.svg and DIR/workloads.svg from the first JSON, each where the run has data for it
+(a filtered run may have none), saying which it skipped and why. Charts need matplotlib (Debian:
+python3-matplotlib); the tables need nothing. In the source tree this is bench/report.py.
 """
 
 import argparse
 import json
+import os
 import sys
+import zlib
 from collections import OrderedDict
 
 FLOOR = "(loop and call only)"
@@ -28,10 +31,11 @@ BUFFERS = OrderedDict([("bulk", "1 MiB of 1- to 16-digit lines, LF"),
 # Hex text to bytes and back, in GB/s of text: read, for decoding; written, for encoding.
 BYTES = OrderedDict([("decode", "1 MiB of hex text to bytes"),
                      ("decode_spaced", "the same bytes as xxd -p writes them"),
+                     ("decode_separated", "1 MiB of de:ad:be text to bytes"),
                      ("encode", "512 KiB of bytes to hex text")])
-RATES = list(BUFFERS) + list(BYTES)
-TEXTS32 = ["C0000000"] + ["len%d" % n for n in range(1, 9)] + ["mixed", "latency", "corpus"]
-TEXTS64 = ["len%d" % n for n in range(1, 17)] + ["mixed16", "corpus"]
+LENGTHS = ["len%d" % n for n in range(1, 17)]
+TEXTS32 = ["C0000000"] + LENGTHS[:8] + ["mixed", "latency"]
+TEXTS64 = LENGTHS + ["mixed16"]
 # One table each: their rows are calls of their own.
 WRITTEN = ["prefixed", "len32", "digest"]
 WORKLOAD_NOTES = {
@@ -45,20 +49,32 @@ WORKLOAD_NOTES = {
     "digest": "64 digits to 32 bytes, a call each",
 }
 # The race's four and the suite's own two unvalidated tricks, each in a shape and shade of its
-# own; the calls a user would make anyway in a colour of their own.
+# own.
 TRICK_STYLES = OrderedDict([("atodw", ("^", "#5f5f5f")), ("vumo_short", ("v", "#7a7a7a")),
                             ("pardu_long", ("s", "#959595")), ("wefra_short", ("D", "#4a4a4a")),
                             ("table_loop", ("P", "#aaaaaa")), ("swar", ("X", "#6b6b6b"))])
-USUAL_CALLS = ("std::from_chars", "strtoul", "strtoull")
-USUAL_COLOUR = "#ff7f0e"
 PATHS = ("[avx512]", "[avx2]", "[ssse3]", "[neon]", "[portable]")
+
+
+def note_of(workload):
+    """What a workload times, in a few words."""
+    if workload.startswith("corpus:"):
+        return "the user's file %s" % workload.partition(":")[2]
+    return WORKLOAD_NOTES.get(workload) or BUFFERS.get(workload) or BYTES.get(workload, "")
+
+
+def is_wide(name):
+    """A row of 64-bit values: the suite names them "... u64", and strtoull after strtoul."""
+    return " u64" in name or name.startswith("strtoull")
 
 
 class Suite:
     """One run of the suite: {workload: OrderedDict{contestant: figure}} (ns, or bytes per second
-    for a buffer), and each contestant's kind: validated, unvalidated or floor. The figure is the
-    best of the repetitions: the machine that made the README's runs some of the time runs at
-    about 60% of its speed, which only ever adds time, and a median falls on either side of it."""
+    for a buffer), each contestant's kind (validated, unvalidated, floor or limit), the workloads
+    timed in bytes per second, and where the run had repetitions, each figure's standard
+    deviation in ns. The figure is the best of the repetitions: the machine that made the
+    README's runs some of the time runs at about 60% of its speed, which only ever adds time,
+    and a median falls on either side of it."""
 
     def __init__(self, path):
         with open(path, encoding="utf-8") as f:
@@ -66,12 +82,18 @@ class Suite:
         runs.sort(key=lambda run: run.get("family_index", 0))
         self.table = OrderedDict()
         self.kinds = {}
+        self.rates = set()
+        self.noise = {}
         for run in runs:
-            if run.get("run_type") == "aggregate":
-                continue
             name = run["run_name"] if "run_name" in run else run["name"]
             workload, _, contestant = name.partition("/")
-            rate = workload in RATES
+            rate = "bytes_per_second" in run
+            if run.get("run_type") == "aggregate":
+                if run.get("aggregate_name") == "stddev" and not rate:
+                    self.noise[(workload, contestant)] = run["real_time"]
+                continue
+            if rate:
+                self.rates.add(workload)
             value = run.get("bytes_per_second") if rate else run["real_time"]
             row = self.table.setdefault(workload, OrderedDict())
             if contestant not in row or (value > row[contestant] if rate else
@@ -79,6 +101,9 @@ class Suite:
                 row[contestant] = value
             self.kinds[contestant] = run.get("label") or (FLOOR if contestant == FLOOR else
                                                           VALIDATED)
+
+    def is_rate(self, workload):
+        return workload in self.rates
 
     def validated(self, name):
         return self.kinds.get(name) == VALIDATED
@@ -93,6 +118,14 @@ class Suite:
             return None
         return value - floor
 
+    def no_cost(self, workload, name):
+        """Whether a row costs no more than the loop and the call, within how much their own
+        time wanders (its standard deviation, and at least 5% of it): no ratio to speak of."""
+        above = self.above_floor(workload, name)
+        floor = self.floor(workload)
+        return above is not None and above <= max(self.noise.get((workload, FLOOR), 0),
+                                                  0.05 * floor)
+
 
 def names_in(table, workloads):
     names = []
@@ -103,60 +136,68 @@ def names_in(table, workloads):
     return names
 
 
-def markdown(suite, workloads, title, wide):
-    present = [w for w in workloads if w in suite.table]
-    # The 64-bit contestants are those of mixed16; the lengths up to 8 hold both widths.
-    names64 = set(names_in(suite.table, ["mixed16"]))
-    names = [n for n in names_in(suite.table, present) if (n in names64) == wide]
+def markdown(suite, workloads, title, wide, shown):
+    """A table of times, a column a workload, the rows of one width; "" where it has no row."""
+    present = [w for w in workloads if w in suite.table and not suite.is_rate(w)]
+    names = [n for n in names_in(suite.table, present) if is_wide(n) == wide]
+    if not names:
+        return ""
     lines = ["| %s | %s |" % (title, " | ".join(present)), "|---|" + "---:|" * len(present)]
     for name in names + [FLOOR]:
         cells = []
         for workload in present:
             value = suite.table[workload].get(name)
             cells.append("" if value is None else "%.1f" % value)
+            if value is not None and (name == FLOOR or is_wide(name) == wide):
+                shown.add((workload, name))
         if any(cells):
             lines.append("| `%s` | %s |" % (name, " | ".join(cells)))
     return "\n".join(lines)
 
 
-def rates_markdown(suite, workloads):
-    present = [b for b in workloads if b in suite.table]
+def rates_markdown(suite, workloads, shown):
+    """A table of rates, a column a workload; "" where the run has none of them."""
+    present = [b for b in workloads if b in suite.table and suite.is_rate(b)]
+    if not present:
+        return ""
     names = names_in(suite.table, present)
     lines = ["| GB/s | %s |" % " | ".join("`%s`" % b for b in present),
              "|---|" + "---:|" * len(present)]
     for name in names:
         cells = ["%.2f" % (suite.table[b][name] / 1e9) if name in suite.table[b] else ""
                  for b in present]
+        shown.update((b, name) for b in present if name in suite.table[b])
         lines.append("| `%s` | %s |" % (name, " | ".join(cells)))
     return "\n".join(lines)
 
 
-def buffers_markdown(suite):
-    return rates_markdown(suite, BUFFERS)
-
-
-def written_markdown(suite):
-    """Each workload of numbers as people write them, and the digests, in a table of its own."""
-    tables = []
-    for workload in WRITTEN:
-        row = suite.table.get(workload)
-        if row:
-            lines = ["| ns, `%s` (%s) | time |" % (workload, WORKLOAD_NOTES[workload]),
-                     "|---|---:|"]
-            lines += ["| `%s` | %.1f |" % (name, value) for name, value in row.items()]
-            tables.append("\n".join(lines))
-    return "\n\n".join(tables)
+def own_markdown(suite, workload, shown):
+    """A workload in a table of its own: numbers as people write them, digests, the user's."""
+    row = suite.table[workload]
+    rate = suite.is_rate(workload)
+    unit = "GB/s" if rate else "ns"
+    lines = ["| %s, `%s` (%s) | %s |" % (unit, workload, note_of(workload),
+                                         "rate" if rate else "time"), "|---|---:|"]
+    lines += ["| `%s` | %s |" % (name, "%.2f" % (value / 1e9) if rate else "%.1f" % value)
+              for name, value in row.items()]
+    shown.update((workload, name) for name in row)
+    return "\n".join(lines)
 
 
 def times(suite):
-    parts = [markdown(suite, TEXTS32, "ns per conversion, 32 bits", False),
-             markdown(suite, TEXTS64, "ns per conversion, 64 bits", True),
-             buffers_markdown(suite)]
-    if any(w in suite.table for w in BYTES):
-        parts.append(rates_markdown(suite, BYTES))
-    if any(w in suite.table for w in WRITTEN):
-        parts.append(written_markdown(suite))
-    return "\n\n".join(parts)
+    """Every row of the run: the single numbers of each width, the buffers, the bytes, and each
+    other workload in a table of its own; a row that none holds is named as left out."""
+    shown = set()
+    parts = [markdown(suite, TEXTS32, "ns per conversion, 32 bits", False, shown),
+             markdown(suite, TEXTS64, "ns per conversion, 64 bits", True, shown),
+             rates_markdown(suite, BUFFERS, shown), rates_markdown(suite, BYTES, shown)]
+    grouped = set(TEXTS32) | set(TEXTS64) | set(BUFFERS) | set(BYTES)
+    parts += [own_markdown(suite, w, shown) for w in suite.table if w not in grouped]
+    left = ["`%s/%s`" % (w, n) for w, row in suite.table.items() for n in row
+            if (w, n) not in shown]
+    if left:
+        parts.append("Left out of these tables: %s." % ", ".join(left))
+    return "\n\n".join(part for part in parts if part)
 
 
 def ratio_text(suite, workload, name, reference):
@@ -164,6 +205,8 @@ def ratio_text(suite, workload, name, reference):
     theirs = suite.above_floor(workload, reference)
     if mine is None or theirs is None or theirs <= 0:
         return "n/a"
+    if suite.no_cost(workload, name):
+        return "no cost above the call"
     return "%.2f" % (mine / theirs)
 
 
@@ -234,6 +277,7 @@ def ratios(suites, builds):
             ("decode", "decode_hex", "at least 25 GB/s and half of memcpy, 10 x"),
             ("decode", "decode_hex [avx2]", "at least 15 GB/s"),
             ("decode_spaced", "decode_hex_spaced", "at least 10 GB/s, 10 x"),
+            ("decode_separated", "decode_hex_separated", "at least 5 GB/s"),
             ("encode", "encode_hex", "at least 30 GB/s, 10 x"),
             ("digest", "decode_hex", "at most 5 ns, 10 x")]:
         cells = [bytes_cell(s, workload, entry) for s in suites]
@@ -247,7 +291,7 @@ def bytes_cell(suite, workload, entry):
     row = suite.table.get(workload, {})
     if entry not in row:
         return "n/a"
-    rate = workload in RATES
+    rate = suite.is_rate(workload)
     peers = [(n, v) for n, v in row.items() if suite.validated(n) and family(n) != family(entry)]
     if not peers:
         return ("%.2f GB/s" % (row[entry] / 1e9)) if rate else ("%.1f ns" % row[entry])
@@ -261,10 +305,15 @@ def bytes_cell(suite, workload, entry):
 
 def family(name):
     """Whose a contestant is: hexrace's list, number and byte functions are one library; the
-    others each their own call, whatever its width."""
-    if name.startswith(("parse_hex", "decode_hex", "encode_hex")):
+    standard library's from_chars and to_chars, however a loop uses them, another; each other
+    library or call its own, whatever its width or path."""
+    base = name.split(" [")[0]
+    if base.startswith(("parse_hex", "decode_hex", "encode_hex")):
         return "hexrace::parse"
-    return name.split(" [")[0].replace(" u64", "").replace(" u32", "")
+    for family_name, marks in FAMILY_MARKS:
+        if any(mark in base for mark in marks):
+            return family_name
+    return base.replace(" u64", "").replace(" u32", "")
 
 
 def width(name):
@@ -282,8 +331,8 @@ def verdict(suite):
              "x next validated | fastest unvalidated trick, for scale |",
              "|---|---|---:|---:|---|---|"]
     for workload, row in suite.table.items():
-        rate = workload in RATES
-        if workload in ["len%d" % n for n in range(1, 17)] or workload == "C0000000":
+        rate = suite.is_rate(workload)
+        if workload in LENGTHS or workload == "C0000000":
             continue
         contestants = [(n, v) for n, v in row.items() if n != FLOOR and "[" not in n]
         # Fastest first: shortest time, or highest rate.
@@ -308,17 +357,26 @@ def verdict(suite):
         next_one = "%s (`%s`)" % (as_fast(others[0][0]), others[0][0]) if others else "n/a"
         trick = ("`%s`, %s" % (tricks[0][0], "%.2f GB/s" % (tricks[0][1] / 1e9) if rate else
                                "%.1f ns" % tricks[0][1]) if tricks else "none")
-        note = WORKLOAD_NOTES.get(workload) or BUFFERS.get(workload) or BYTES.get(workload, "")
         lines.append("| `%s` (%s) | `%s` | %s | %s | %s | %s |" % (
-            workload, note, best, shown, as_fast(reference), next_one, trick))
+            workload, note_of(workload), best, shown, as_fast(reference), next_one, trick))
     return "\n".join(lines)
 
 
-COLOURS = ["#2ca02c", "#9467bd", "#8c564b", "#e377c2", "#17becf", "#bcbd22", "#d62728",
-           "#393b79", "#637939", "#843c39"]
-HEXRACE_COLOUR = "#1f77b4"
-LIMIT_COLOUR = "#000000"
+# Each family's colour, the same in every panel and every run; the tricks in greys.
+FAMILY_MARKS = [("std::from_chars", ("from_chars", "to_chars")), ("strtoul", ("strtou",)),
+                ("stdio", ("sscanf", "snprintf")), ("std::stoul", ("stoul",)),
+                ("std::istringstream", ("istringstream",)), ("Abseil", ("absl::",)),
+                ("Boost", ("boost::",)), ("OpenSSL", ("OPENSSL",)), ("memcpy", ("memcpy",))]
+FAMILY_COLOURS = OrderedDict([("hexrace::parse", "#1f77b4"), ("std::from_chars", "#ff7f0e"),
+                              ("strtoul", "#d62728"), ("stdio", "#8c564b"),
+                              ("std::stoul", "#e377c2"), ("std::istringstream", "#bcbd22"),
+                              ("Abseil", "#9467bd"), ("Boost", "#17becf"),
+                              ("OpenSSL", "#2ca02c"), ("memcpy", "#000000")])
+# For a family the suite may gain: a colour chosen by its name, so the same in every run.
+SPARE_COLOURS = ["#393b79", "#637939", "#843c39", "#7b4173", "#3182bd", "#e6550d"]
 TRICK_COLOUR = "#9a9a9a"
+# A series' marker, told apart from the others of its family in its panel.
+MARKERS = ["o", "s", "D", "^", "v", "<", ">", "p", "h", "*", "P", "X", "d", "8", "H"]
 LIMIT = "limit"
 
 
@@ -336,25 +394,63 @@ def dispatched_twins(names):
     return twins
 
 
-def style_of(suite, name):
-    """(colour, marker, line style, gid): hexrace's own in one colour, the calls a user would make
-    anyway in another, the other validated parsers each in one of their own, each trick in a shape
-    and shade of its own, the memcpy limit in black."""
+def colour_of(suite, name):
+    """(colour, kind): the family's colour; a trick of the race's or the suite's its own shade;
+    the memcpy limit in black."""
     kind = suite.kinds.get(name)
-    base = name.split(" [")[0].replace(" u64", "").replace(" u32", "")
+    trick = TRICK_STYLES.get(name.split(" [")[0].replace(" u64", ""))
+    if kind == TRICK and trick:
+        return trick[1], "unvalidated"
     if kind == LIMIT:
-        return LIMIT_COLOUR, "|", "-", "limit"
-    if kind == TRICK:
-        marker, shade = TRICK_STYLES.get(base, ("^", TRICK_COLOUR))
-        return shade, marker, ":", "unvalidated"
-    if family(name) == "hexrace::parse":
-        return HEXRACE_COLOUR, "o", "-", "validated"
-    if base in USUAL_CALLS or base.startswith("std::from_chars"):
-        return USUAL_COLOUR, "o", "-", "usual"
-    others = sorted({family(n) for n in suite.kinds if suite.validated(n) and
-                     family(n) != "hexrace::parse" and n.split(" [")[0] not in USUAL_CALLS})
-    index = others.index(family(name)) if family(name) in others else 0
-    return COLOURS[index % len(COLOURS)], "o", "-", "validated"
+        return FAMILY_COLOURS["memcpy"], "limit"
+    found = family(name)
+    colour = FAMILY_COLOURS.get(found) or SPARE_COLOURS[zlib.crc32(found.encode()) %
+                                                        len(SPARE_COLOURS)]
+    if kind == TRICK:  # another library's call that takes anything: its library's colour
+        return colour, "unvalidated"
+    if found == "hexrace::parse":
+        return colour, "validated"
+    return colour, "usual" if found in ("std::from_chars", "strtoul") else "other"
+
+
+def styles(suite, names):
+    """Each series of a panel: (colour, marker, line style, kind), no two with the same colour
+    and marker. A family's series take its colour and markers in turn; 64-bit values a dashed
+    line too; each trick its own shape and shade and a dotted line."""
+    found, used = {}, {}
+    for name in sorted(names, key=lambda n: (family(n), n)):
+        colour, kind = colour_of(suite, name)
+        line = "--" if is_wide(name) else "-"
+        trick = TRICK_STYLES.get(name.split(" [")[0].replace(" u64", ""))
+        if kind == "unvalidated":
+            line = ":"
+        if kind == "unvalidated" and trick:
+            marker = trick[0]
+        else:
+            # Counted by colour alone: a panel of points shows no line style.
+            taken = used.setdefault(colour, 0)
+            marker = MARKERS[taken % len(MARKERS)]
+            used[colour] = taken + 1
+        found[name] = (colour, marker, line, kind)
+    return found
+
+
+def fits(fig, chart):
+    """Says on standard error which of a figure's texts reach outside it (a title too wide)."""
+    renderer = fig.canvas.get_renderer()
+    box = fig.bbox
+    texts = list(fig.texts)
+    for legend in fig.legends + [ax.get_legend() for ax in fig.axes if ax.get_legend()]:
+        texts += legend.get_texts() + [legend.get_title()]
+    for ax in fig.axes:
+        texts += [ax.title, ax.xaxis.label, ax.yaxis.label] + list(ax.texts)
+    for text in texts:
+        if not text.get_text() or not text.get_visible():
+            continue
+        extent = text.get_window_extent(renderer)
+        if extent.x0 < box.x0 - 1 or extent.x1 > box.x1 + 1:
+            print("%s: the text \"%s\" is wider than the chart" % (chart, text.get_text()[:60]),
+                  file=sys.stderr)
 
 
 def log_ticks(ax, axis):
@@ -367,70 +463,78 @@ def log_ticks(ax, axis):
     which.set_minor_formatter(ticker.NullFormatter())
 
 
-def charts(suite, directory, caption):
-    import matplotlib
-    matplotlib.use("Agg")
-    matplotlib.rcParams["svg.fonttype"] = "none"  # text stays text, names findable
-    matplotlib.rcParams["svg.hashsalt"] = "hexrace"  # the same file from the same figures
+def legend_for(styled):
+    """Legend handles: one a series, in the panel's order."""
     import matplotlib.lines as mlines
+    return [mlines.Line2D([], [], color=colour, marker=marker, linestyle=line, label=name)
+            for name, (colour, marker, line, _) in styled.items()]
+
+
+def lengths_chart(suite, path, caption):
     import matplotlib.pyplot as plt
 
     table = suite.table
-    lengths = ["len%d" % n for n in range(1, 17)]
-    fig, ax = plt.subplots(figsize=(11, 7))
-    for name in names_in(table, lengths):
-        points = [(n + 1, table[w][name]) for n, w in enumerate(lengths)
-                  if w in table and name in table[w]]
-        if not points:
-            continue
-        colour, marker, line, gid = style_of(suite, name)
-        wide = " u64" in name or name == "strtoull"
-        ax.plot([p[0] for p in points], [p[1] for p in points], color=colour,
-                linestyle="--" if wide and gid != "unvalidated" else line, marker=marker,
-                markersize=5, linewidth=1 if gid == "unvalidated" else 1.5,
-                label=name + (" (trick)" if gid == "unvalidated" else ""), gid=gid)
+    present = [w for w in LENGTHS if w in table and not suite.is_rate(w)]
+    names = names_in(table, present)
+    styled = styles(suite, names)
+    fig, ax = plt.subplots(figsize=(11, 7.5))
+    for name in names:
+        points = [(LENGTHS.index(w) + 1, table[w][name]) for w in present if name in table[w]]
+        colour, marker, line, kind = styled[name]
+        ax.plot([p[0] for p in points], [p[1] for p in points], color=colour, linestyle=line,
+                marker=marker, markersize=5, linewidth=1 if kind == "unvalidated" else 1.5,
+                label=name + (" (trick)" if kind == "unvalidated" else ""), gid=kind)
     ax.set_yscale("log")
     log_ticks(ax, "y")
     ax.set_xlabel("digits")
     ax.set_ylabel("ns per conversion (best of the repetitions, log scale)")
     ax.set_xticks(range(1, 17))
     ax.grid(True, which="major", axis="y", alpha=0.3)
-    ax.set_title("Time per conversion against the number of digits: hexrace::parse in blue, "
-                 "std::from_chars and strtoul in orange (dashed: 64 bits), tricks in grey")
+    ax.set_title("Time per conversion against the number of digits")
     ax.legend(fontsize="small", ncol=3, loc="upper left", bbox_to_anchor=(0, -0.1))
-    fig.text(0.01, 0.005, caption, fontsize="x-small")
-    fig.tight_layout()
-    fig.savefig("%s/lengths.svg" % directory, metadata={"Date": None})
+    fig.text(0.01, 0.005, "One colour a library (hexrace::parse blue, std::from_chars orange, "
+             "strtoul red), dashed: 64-bit values, dotted grey: unvalidated tricks. " + caption,
+             fontsize="x-small", wrap=True)
+    fig.tight_layout(rect=(0, 0.03, 1, 1))
+    fits(fig, os.path.basename(path))
+    fig.savefig(path, metadata={"Date": None})
     plt.close(fig)
 
-    panels = [w for w in ["mixed", "latency", "mixed16", "corpus"] + WRITTEN + RATES if w in table]
+
+def workloads_chart(suite, panels, path, caption):
+    import matplotlib.pyplot as plt
+
+    table = suite.table
     rows = []
     for w in panels:
         twins = dispatched_twins(list(table[w]))
         rows.append([(k, v) for k, v in table[w].items() if k != FLOOR and k not in twins])
     heights = [max(2, 0.28 * len(r) + 0.9) for r in rows]
-    fig, axes = plt.subplots(len(panels), 1, figsize=(10, sum(heights)),
+    fig, axes = plt.subplots(len(panels), 1, figsize=(10, sum(heights) + 1.2),
                              gridspec_kw={"height_ratios": heights}, squeeze=False)
+    families = OrderedDict()
     for ax, workload, row in zip(axes[:, 0], panels, rows):
-        rate = workload in RATES
+        rate = suite.is_rate(workload)
         row.sort(key=lambda item: -item[1] if rate else item[1])
         values = [v / 1e9 if rate else v for _, v in row]
+        styled = styles(suite, [name for name, _ in row])
         ys = list(range(len(row)))
         for y, (name, _), value in zip(ys, row, values):
-            colour, marker, _, gid = style_of(suite, name)
+            colour, marker, _, kind = styled[name]
+            trick = kind == "unvalidated" and colour != FAMILY_COLOURS.get(family(name))
+            families.setdefault("unvalidated trick" if trick else family(name),
+                                TRICK_COLOUR if trick else colour)
             if rate:
-                ax.barh(y, value, color=colour, gid=gid)
-            else:
-                ax.plot([value], [y], marker=marker, color=colour, markersize=7,
-                        linestyle="none", gid=gid)
+                ax.barh(y, value, color=colour, alpha=0.35, gid=kind)
+            ax.plot([value], [y], marker=marker, color=colour, markersize=7, linestyle="none",
+                    gid=kind)
             ax.annotate("%.2f" % value if rate else "%.1f" % value, (value, y),
-                        xytext=(5, 0), textcoords="offset points", va="center",
+                        xytext=(6, 0), textcoords="offset points", va="center",
                         fontsize="small")
         ax.set_yticks(ys)
         ax.set_yticklabels([name for name, _ in row], fontsize="small")
         ax.invert_yaxis()
-        note = WORKLOAD_NOTES.get(workload) or BUFFERS.get(workload) or BYTES.get(workload, "")
-        ax.set_title("%s: %s" % (workload, note), fontsize="medium", loc="left")
+        ax.set_title("%s: %s" % (workload, note_of(workload)), fontsize="medium", loc="left")
         if rate:
             ax.set_xlabel("GB/s (longer is faster)")
             ax.set_xlim(0, max(values) * 1.15)
@@ -440,25 +544,46 @@ def charts(suite, directory, caption):
             ax.set_xlabel("ns, log scale (left is faster)")
             ax.set_xlim(min(values) / 1.3, max(values) * 2.5)
             ax.grid(True, which="major", axis="x", alpha=0.3)
-    legend = [mlines.Line2D([], [], color=HEXRACE_COLOUR, marker="o", linestyle="none",
-                            label="hexrace::parse"),
-              mlines.Line2D([], [], color=USUAL_COLOUR, marker="o", linestyle="none",
-                            label="std::from_chars, strtoul: what people use"),
-              mlines.Line2D([], [], color=COLOURS[0], marker="o", linestyle="none",
-                            label="other validated parsers"),
-              mlines.Line2D([], [], color=TRICK_COLOUR, marker="^", linestyle="none",
-                            label="unvalidated trick (for scale; takes anything)"),
-              mlines.Line2D([], [], color=LIMIT_COLOUR, marker="|", linestyle="none",
-                            label="memcpy: the limit")]
-    axes[0, 0].legend(handles=legend, loc="upper right", fontsize="small")
-    fig.text(0.01, 0.002, caption, fontsize="x-small")
-    fig.tight_layout(rect=(0, 0.01, 1, 1))
-    fig.savefig("%s/workloads.svg" % directory, metadata={"Date": None})
+    import matplotlib.lines as mlines
+    legend = [mlines.Line2D([], [], color=colour, marker="o", linestyle="none", label=name)
+              for name, colour in families.items()]
+    # Above the first panel, outside every one: it covers no point.
+    top = 1 - 0.9 / (sum(heights) + 1.2)
+    fig.legend(handles=legend, loc="upper center", ncol=min(5, len(legend)),
+               fontsize="small", bbox_to_anchor=(0.5, 1.0), title="one colour a library "
+               "(memcpy: the limit; trick: unvalidated, for scale)", title_fontsize="small")
+    fig.text(0.01, 0.002, caption, fontsize="x-small", wrap=True)
+    fig.tight_layout(rect=(0, 0.01, 1, top))
+    fits(fig, os.path.basename(path))
+    fig.savefig(path, metadata={"Date": None})
     plt.close(fig)
 
 
+def charts(suite, directory, caption):
+    """The charts that the run has data for; each one it skips, named on standard error with
+    the reason."""
+    import matplotlib
+    matplotlib.use("Agg")
+    matplotlib.rcParams["svg.fonttype"] = "none"  # text stays text, names findable
+    matplotlib.rcParams["svg.hashsalt"] = "hexrace"  # the same file from the same figures
+
+    if any(w in suite.table and not suite.is_rate(w) for w in LENGTHS):
+        lengths_chart(suite, "%s/lengths.svg" % directory, caption)
+    else:
+        print("lengths.svg skipped: the run has none of the workloads len1 to len16",
+              file=sys.stderr)
+    panels = [w for w in suite.table if w not in LENGTHS and
+              any(name != FLOOR for name in suite.table[w])]
+    if panels:
+        workloads_chart(suite, panels, "%s/workloads.svg" % directory, caption)
+    else:
+        print("workloads.svg skipped: the run has no workload but len1 to len16",
+              file=sys.stderr)
+
+
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(prog=os.path.basename(sys.argv[0]),
+                                     description=__doc__.splitlines()[0])
     parser.add_argument("json", nargs="+")
     parser.add_argument("--charts", metavar="DIR")
     parser.add_argument("--caption", default="")
@@ -471,8 +596,8 @@ def main():
         try:
             import matplotlib  # noqa: F401
         except ImportError:
-            sys.exit("report.py: --charts needs matplotlib, which %s lacks (Debian: "
-                     "python3-matplotlib, for /usr/bin/python3)" % sys.executable)
+            sys.exit("%s: --charts needs matplotlib, which %s lacks (Debian: "
+                     "python3-matplotlib, for /usr/bin/python3)" % (parser.prog, sys.executable))
     suites = [Suite(path) for path in args.json]
     if args.part == "ratios":
         builds = args.builds.split(",") if args.builds else ["build %d" % (i + 1)
