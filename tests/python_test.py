@@ -52,6 +52,24 @@ def test_separators_as_the_standard_library(args):
     assert hexrace.hex(b"\xab\xcd\xef", ":", 2, upper=True) == "AB:CDEF"
 
 
+@pytest.mark.parametrize("args, kwargs", [
+    ((), {"data": b"\xab\xcd", "sep": ":"}), ((b"\x01\x02\x03",), {"sep": b"-", "bytes_per_sep": 2}),
+    ((b"\xab\xcd",), {"bytes_per_sep": 2}), ((b"\xab",), {"bytes_per_sep": "x"}),
+    ((b"\xab", ":", 2.0), {}), ((b"\xab",), {"spe": ":"}), ((b"\xab", ":"), {"sep": ":"}),
+    ((b"\xab", ":", 1, 1), {}), ((), {}), ((12, "::"), {}), ((b"ab", "::", "x"), {}),
+    ((memoryview(b"abcd")[::2], "::"), {}), ((b"\xab",), {"sep\x00junk": ":"})])
+def test_arguments_as_the_standard_library(args, kwargs):
+    # The same result, or an exception of the same type (the words of CPython's argument parser
+    # differ with the function's own parameters).
+    def std_hex(*a, **k):  # bytes.hex's rules, as a function of the data (no sep beyond ASCII here)
+        return binascii.hexlify(*a, **k).decode()
+
+    for ours, theirs in ((hexrace.hexlify, binascii.hexlify), (hexrace.hex, std_hex)):
+        got, want = outcome(ours, *args, **kwargs), outcome(theirs, *args, **kwargs)
+        assert got == want or (isinstance(got, tuple) and isinstance(want, tuple) and
+                               got[0] is want[0]), (ours, got, want)
+
+
 def test_one_fault_at_every_position_of_two_blocks():
     good = rng.randbytes(64).hex()
     for at in range(len(good)):
@@ -122,9 +140,10 @@ def test_decode_into():
     # In place, and from a place inside its own text, which must read the text first.
     shared = bytearray(BLOBS[300].hex().encode())
     assert hexrace.decode_into(shared, shared) == 300 and shared[:300] == BLOBS[300]
-    shared = bytearray(BLOBS[300].hex().encode())
-    assert hexrace.decode_into(shared, memoryview(shared)[1:]) == 300
-    assert shared[1:301] == BLOBS[300]
+    for start in (1, 150, 299, 300):
+        shared = bytearray(BLOBS[300].hex().encode())
+        assert hexrace.decode_into(shared, memoryview(shared)[start:]) == 300
+        assert shared[start:start + 300] == BLOBS[300]
     with pytest.raises(TypeError):
         hexrace.decode_into("ab", b"\x00")  # read-only
 

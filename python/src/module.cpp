@@ -6,11 +6,12 @@
 #include <hexrace/bytes.h>
 #include <hexrace/version.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "paths.h"
 
@@ -36,6 +37,12 @@ public:
     // not ASCII is taken too, with ascii() false.
     bool take(PyObject* object) {
         if (PyUnicode_Check(object)) {
+#if PY_VERSION_HEX < 0x030C0000
+            // A string made by the old wchar_t calls has no data of its own until readied.
+            if (PyUnicode_READY(object) != 0) {
+                return false;
+            }
+#endif
             string_ = object;
             if (PyUnicode_IS_ASCII(object)) {
                 data_ = static_cast<const char*>(PyUnicode_DATA(object));
@@ -164,11 +171,12 @@ PyObject* unhexlify(PyObject*, PyObject* argument) {
     return bytes;
 }
 
-// hexlify's and hex's arguments after the data: sep, bytes_per_sep and, by name alone, upper.
+// hexlify's and hex's arguments: data, sep and bytes_per_sep as binascii.hexlify and bytes.hex
+// take them, and upper, by name alone.
 struct Layout {
-    PyObject* data = nullptr;
-    int separator = -1;  // none
-    Py_ssize_t group = 0;  // bytes between separators, from the right; negative: from the left
+    Py_buffer data{};
+    int separator = -1;    // none
+    Py_ssize_t group = 1;  // bytes between separators, from the right; negative: from the left
     bool upper = false;
 };
 
@@ -203,75 +211,72 @@ bool take_separator(PyObject* sep, bool ascii_only, Layout& layout) {
     return true;
 }
 
-// Parses (data, sep=None, bytes_per_sep=1, *, upper=False) from a vectorcall.
+// A C int, with the standard library's errors for anything else.
+bool take_int(PyObject* object, Py_ssize_t& value) {
+    int overflow = 0;
+    const long long number = PyLong_AsLongLongAndOverflow(object, &overflow);
+    if (number == -1 && PyErr_Occurred()) {
+        return false;
+    }
+    if (overflow != 0 || number < INT_MIN || number > INT_MAX) {
+        PyErr_SetString(PyExc_OverflowError, "Python int too large to convert to C int");
+        return false;
+    }
+    value = static_cast<Py_ssize_t>(number);
+    return true;
+}
+
+// (data, sep, bytes_per_sep, *, upper) from a vectorcall, checked in the standard library's
+// order: the data's buffer, bytes_per_sep, then sep. Positional arguments alone are parsed here;
+// anything else through CPython's own parser, for its errors. False with the exception set; the
+// buffer is the caller's to release on success only.
 bool take_layout(const char* function, PyObject* const* args, Py_ssize_t count, PyObject* names,
                  bool ascii_only, Layout& layout) {
     PyObject* given[4] = {nullptr, nullptr, nullptr, nullptr};  // data, sep, bytes_per_sep, upper
-    static const char* const kNames[] = {"data", "sep", "bytes_per_sep", "upper"};
-    if (count > 3) {
-        PyErr_Format(PyExc_TypeError, "%s() takes at most 3 positional arguments (%zd given)",
-                     function, count);
+    if (names == nullptr && count >= 1 && count <= 3) {
+        std::copy(args, args + count, given);
+    } else {
+        PyObject* const positional = PyTuple_New(count);
+        PyObject* const keywords = names == nullptr ? nullptr : PyDict_New();
+        bool built = positional != nullptr && (names == nullptr || keywords != nullptr);
+        for (Py_ssize_t i = 0; built && i < count; ++i) {
+            Py_INCREF(args[i]);
+            PyTuple_SET_ITEM(positional, i, args[i]);
+        }
+        for (Py_ssize_t k = 0; built && names != nullptr && k < PyTuple_GET_SIZE(names); ++k) {
+            built = PyDict_SetItem(keywords, PyTuple_GET_ITEM(names, k), args[count + k]) == 0;
+        }
+        char format[32];
+        std::snprintf(format, sizeof format, "O|OO$O:%s", function);
+        static const char* kNames[] = {"data", "sep", "bytes_per_sep", "upper", nullptr};
+        built = built && PyArg_ParseTupleAndKeywords(positional, keywords, format,
+                                                     const_cast<char**>(kNames), &given[0],
+                                                     &given[1], &given[2], &given[3]);
+        // The tuple and the dictionary hold references to what `given` points at, and the call's
+        // own arguments hold them too, for as long as the call lasts.
+        Py_XDECREF(positional);
+        Py_XDECREF(keywords);
+        if (!built) {
+            return false;
+        }
+    }
+    if (PyObject_GetBuffer(given[0], &layout.data, PyBUF_SIMPLE) != 0) {
         return false;
     }
-    for (Py_ssize_t i = 0; i < count; ++i) {
-        given[i] = args[i];
-    }
-    const Py_ssize_t keywords = names == nullptr ? 0 : PyTuple_GET_SIZE(names);
-    for (Py_ssize_t k = 0; k < keywords; ++k) {
-        const char* const name = PyUnicode_AsUTF8(PyTuple_GET_ITEM(names, k));
-        if (name == nullptr) {
-            return false;
-        }
-        int slot = 0;
-        while (slot < 4 && std::strcmp(name, kNames[slot]) != 0) {
-            ++slot;
-        }
-        if (slot == 4) {
-            PyErr_Format(PyExc_TypeError, "%s() got an unexpected keyword argument '%s'",
-                         function, name);
-            return false;
-        }
-        if (given[slot] != nullptr) {
-            PyErr_Format(PyExc_TypeError, "argument for %s() given by name ('%s') and position",
-                         function, name);
-            return false;
-        }
-        given[slot] = args[count + k];
-    }
-    if (given[0] == nullptr) {
-        PyErr_Format(PyExc_TypeError, "%s() missing required argument 'data'", function);
+    const bool taken = (given[2] == nullptr || take_int(given[2], layout.group)) &&
+                       (given[1] == nullptr || given[1] == Py_None ||
+                        take_separator(given[1], ascii_only, layout));
+    int upper = 0;
+    if (!taken || (given[3] != nullptr && (upper = PyObject_IsTrue(given[3])) < 0)) {
+        PyBuffer_Release(&layout.data);
         return false;
     }
-    layout.data = given[0];
-    if (given[1] != nullptr && given[1] != Py_None) {
-        if (!take_separator(given[1], ascii_only, layout)) {
-            return false;
-        }
-        layout.group = 1;
-        if (given[2] != nullptr) {
-            const long group = PyLong_AsLong(given[2]);
-            if (group == -1 && PyErr_Occurred()) {
-                return false;
-            }
-            if (group < INT_MIN || group > INT_MAX) {
-                PyErr_SetString(PyExc_OverflowError, "Python int too large to convert to C int");
-                return false;
-            }
-            layout.group = group;
-        }
-    }
-    if (given[3] != nullptr) {
-        const int upper = PyObject_IsTrue(given[3]);
-        if (upper < 0) {
-            return false;
-        }
-        layout.upper = upper != 0;
-    }
+    layout.upper = upper != 0;
     return true;
 }
 
 Py_ssize_t separators(Py_ssize_t size, const Layout& layout) {
-    const Py_ssize_t group = layout.group < 0 ? -layout.group : layout.group;
+    const Py_ssize_t group = layout.group < 0 ? -layout.group : layout.group;  // a C int's
     return layout.separator < 0 || group == 0 || size == 0 ? 0 : (size - 1) / group;
 }
 
@@ -324,17 +329,13 @@ PyObject* hexlify(PyObject*, PyObject* const* args, Py_ssize_t count, PyObject* 
     if (!take_layout("hexlify", args, count, names, false, layout)) {
         return nullptr;
     }
-    Py_buffer view;
-    if (PyObject_GetBuffer(layout.data, &view, PyBUF_SIMPLE) != 0) {
-        return nullptr;
-    }
     PyObject* text = nullptr;
-    const Py_ssize_t size = encoded_size(view.len, layout);
+    const Py_ssize_t size = encoded_size(layout.data.len, layout);
     if (size >= 0 && (text = PyBytes_FromStringAndSize(nullptr, size)) != nullptr) {
-        encode(static_cast<const std::uint8_t*>(view.buf), view.len, PyBytes_AS_STRING(text),
-               layout);
+        encode(static_cast<const std::uint8_t*>(layout.data.buf), layout.data.len,
+               PyBytes_AS_STRING(text), layout);
     }
-    PyBuffer_Release(&view);
+    PyBuffer_Release(&layout.data);
     return text;
 }
 
@@ -343,17 +344,13 @@ PyObject* hex(PyObject*, PyObject* const* args, Py_ssize_t count, PyObject* name
     if (!take_layout("hex", args, count, names, true, layout)) {
         return nullptr;
     }
-    Py_buffer view;
-    if (PyObject_GetBuffer(layout.data, &view, PyBUF_SIMPLE) != 0) {
-        return nullptr;
-    }
     PyObject* text = nullptr;
-    const Py_ssize_t size = encoded_size(view.len, layout);
+    const Py_ssize_t size = encoded_size(layout.data.len, layout);
     if (size >= 0 && (text = PyUnicode_New(size, 0x7F)) != nullptr) {
-        encode(static_cast<const std::uint8_t*>(view.buf), view.len,
+        encode(static_cast<const std::uint8_t*>(layout.data.buf), layout.data.len,
                static_cast<char*>(PyUnicode_DATA(text)), layout);
     }
-    PyBuffer_Release(&view);
+    PyBuffer_Release(&layout.data);
     return text;
 }
 
@@ -371,21 +368,33 @@ PyObject* decode_into(PyObject*, PyObject* const* args, Py_ssize_t count) {
     }
     Py_buffer target;
     if (PyObject_GetBuffer(args[1], &target, PyBUF_WRITABLE) != 0) {
-        PyErr_Format(PyExc_TypeError,
-                     "decode_into() argument 2 must be read-write bytes-like object, not %.50s",
-                     Py_TYPE(args[1])->tp_name);
+        // A buffer that is there but read-only, said as CPython says it; else why there is none.
+        Py_buffer probe;
+        PyErr_Clear();
+        if (PyObject_GetBuffer(args[1], &probe, PyBUF_SIMPLE) == 0) {
+            PyBuffer_Release(&probe);
+            PyErr_Format(PyExc_TypeError,
+                         "decode_into() argument 2 must be read-write bytes-like object, not %.50s",
+                         Py_TYPE(args[1])->tp_name);
+        }
         return nullptr;
     }
     auto* const out = static_cast<std::uint8_t*>(target.buf);
     // A decode may write over its own text from its start, not from inside it: such a text is
     // read from a copy.
-    std::string copy;
-    const char* const first = text.data();
-    const auto* const at = reinterpret_cast<const char*>(out);
-    if (at > first && at < first + text.size()) {
-        copy.assign(first, static_cast<std::size_t>(text.size()));
+    const char* read = text.data();
+    const auto from = reinterpret_cast<std::uintptr_t>(read);
+    const auto at = reinterpret_cast<std::uintptr_t>(out);
+    char* copy = nullptr;
+    if (at > from && at < from + static_cast<std::uintptr_t>(text.size())) {
+        copy = static_cast<char*>(PyMem_Malloc(static_cast<std::size_t>(text.size())));
+        if (copy == nullptr) {
+            PyBuffer_Release(&target);
+            return PyErr_NoMemory();
+        }
+        std::memcpy(copy, read, static_cast<std::size_t>(text.size()));
+        read = copy;
     }
-    const char* const read = copy.empty() ? first : copy.data();
     hexrace::HexListResult r;
     const auto room = static_cast<std::size_t>(target.len);
     if (text.size() < kReleaseGil) {
@@ -395,14 +404,18 @@ PyObject* decode_into(PyObject*, PyObject* const* args, Py_ssize_t count) {
         Py_END_ALLOW_THREADS
     }
     PyBuffer_Release(&target);
+    // Where it stopped, taken before the copy goes.
+    const Py_ssize_t stop = r.ptr - read;
+    const bool lone = r.ec != std::errc{} && hexrace::parse_detail::is_digit(*r.ptr);
+    PyMem_Free(copy);
     if (r.ec == std::errc::no_buffer_space) {
         PyErr_Format(PyExc_ValueError,
                      "buffer too small: %zd bytes written, more at position %zd of the text",
-                     static_cast<Py_ssize_t>(r.count), static_cast<Py_ssize_t>(r.ptr - read));
+                     static_cast<Py_ssize_t>(r.count), stop);
         return nullptr;
     }
     if (r.ec != std::errc{}) {
-        return fromhex_error("decode_into", fromhex_position(read, r));
+        return fromhex_error("decode_into", lone ? stop + 1 : stop);
     }
     return PyLong_FromSsize_t(static_cast<Py_ssize_t>(r.count));
 }
