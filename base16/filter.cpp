@@ -185,6 +185,9 @@ int encode(int fd, const char* name, const EncodeOptions& options) {
 
 int decode(int fd, const char* name, const DecodeOptions& options) {
     std::vector<char> text(kChunk);
+    // With --ignore-garbage, the digits alone, packed apart from the text, whose line ends the
+    // messages count.
+    std::vector<char> digits(options.ignore_garbage ? kChunk : 0);
     std::vector<std::uint8_t> bytes(hexrace::HexStreamDecoder::room_for(kChunk));
     hexrace::HexStreamDecoder decoder;
     Places places;
@@ -205,8 +208,7 @@ int decode(int fd, const char* name, const DecodeOptions& options) {
         const char* first = text.data();
         const char* last = first + size;
         if (options.ignore_garbage) {
-            // The digits alone, packed in place; the decoder sees nothing else.
-            char* kept = text.data();
+            char* kept = digits.data();
             const char* last_digit = nullptr;
             for (const char* p = first; p != last; ++p) {
                 if (is_digit(*p)) {
@@ -217,6 +219,7 @@ int decode(int fd, const char* name, const DecodeOptions& options) {
             if (last_digit != nullptr) {
                 lone_place = places.at(offset + static_cast<std::uint64_t>(last_digit - first));
             }
+            first = digits.data();
             last = kept;
         }
         const hexrace::HexStreamResult result =

@@ -5,6 +5,8 @@
 
 #include <hexrace/version.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,7 @@ constexpr const char* kHelp =
     "\n"
     "With no FILE, or when FILE is -, read standard input.\n"
     "\n"
+    "Mandatory arguments to long options are mandatory for short options too.\n"
     "  -d, --decode          decode hex text to bytes: digits of either case, white\n"
     "                          space between pairs, nothing else\n"
     "  -i, --ignore-garbage  when decoding, skip every byte that is no hex digit\n"
@@ -44,15 +47,27 @@ int usage_error(const std::string& message) {
     return 1;
 }
 
-// COLS for --wrap: a decimal count of digits, even, so that no line ends inside a pair.
+// COLS for --wrap: a decimal count of digits, even, so that no line ends inside a pair; any
+// size, as the output's buffer does not depend on it.
 bool parse_wrap(const char* text, std::size_t& wrap) {
     char* end = nullptr;
+    errno = 0;
     const unsigned long long value = std::strtoull(text, &end, 10);
-    if (*text < '0' || *text > '9' || *end != '\0' || value % 2 != 0 || value > (1u << 30)) {
+    if (*text < '0' || *text > '9' || *end != '\0' || value % 2 != 0 || errno == ERANGE ||
+        value > SIZE_MAX / 2) {
         return false;
     }
     wrap = static_cast<std::size_t>(value);
     return true;
+}
+
+// What --help and --version print, with an error, as any other write, if it cannot be written.
+int print(const char* text) {
+    if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "base16: write error: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
 }
 
 // Why getopt_long refused a long option: an argument given to one that takes none, or none such.
@@ -83,7 +98,12 @@ int main(int argc, char** argv) {
     base16::EncodeOptions encoding;
     base16::DecodeOptions decoding_options;
     opterr = 0;  // its messages are ours, in the family's words
-    for (int option; (option = getopt_long(argc, argv, ":diw:u", kOptions, nullptr)) != -1;) {
+    // The argument that getopt_long takes next: unchanged after a call, it is still inside a group
+    // of short options ("-xd"), which is where a refused letter came from.
+    int next = optind;
+    for (int option; (option = getopt_long(argc, argv, ":diw:u", kOptions, nullptr)) != -1;
+         next = optind) {
+        const bool long_form = optind > next && std::strncmp(argv[optind - 1], "--", 2) == 0;
         switch (option) {
             case 'd':
                 decoding = true;
@@ -105,26 +125,22 @@ int main(int argc, char** argv) {
                 decoding_options.check = true;
                 break;
             case kHelpOption:
-                std::printf("%s%s", kUsage, kHelp);
-                return std::fflush(stdout) == 0 ? 0 : 1;
+                return print((std::string(kUsage) + kHelp).c_str());
             case kVersion:
-                std::printf(
-                    "base16 (hexrace) %s\nCopyright (c) 2026 the hexrace authors.\n"
-                    "License MIT: <https://opensource.org/licenses/MIT>.\n"
-                    "This is free software: you are free to change and redistribute it.\n",
-                    HEXRACE_VERSION_STRING);
-                return std::fflush(stdout) == 0 ? 0 : 1;
+                return print(("base16 (hexrace) " HEXRACE_VERSION_STRING "\n"
+                              "Copyright (C) 2026 the hexrace authors.\n"
+                              "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                              "This is free software: you are free to change and redistribute "
+                              "it.\n"));
             case ':':  // as getopt_long would say it
-                return usage_error(std::strncmp(argv[optind - 1], "--", 2) == 0
-                                       ? std::string("option '") + argv[optind - 1] +
-                                             "' requires an argument"
-                                       : std::string("option requires an argument -- '") +
-                                             static_cast<char>(optopt) + "'");
+                return usage_error(long_form ? std::string("option '") + argv[optind - 1] +
+                                                   "' requires an argument"
+                                             : std::string("option requires an argument -- '") +
+                                                   static_cast<char>(optopt) + "'");
             default:
-                return usage_error(std::strncmp(argv[optind - 1], "--", 2) == 0
-                                       ? refused_long(argv[optind - 1], kOptions)
-                                       : std::string("invalid option -- '") +
-                                             static_cast<char>(optopt) + "'");
+                return usage_error(long_form ? refused_long(argv[optind - 1], kOptions)
+                                             : std::string("invalid option -- '") +
+                                                   static_cast<char>(optopt) + "'");
         }
     }
     if (argc - optind > 1) {

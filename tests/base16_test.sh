@@ -31,6 +31,7 @@ done
 # The input is a file made here, or else printf's format.
 python3 -c "import sys; sys.stdout.write('ab' * 524287 + 'aQ' + 'ab' * 8)" >last-byte
 python3 -c "import sys; sys.stdout.write('ab' * 524288 + 'Qa' + 'ab' * 8)" >first-byte
+python3 -c "import sys; sys.stdout.write(('ab' * 30 + '\n') * 60000 + ' a\n')" >lone-after-lines
 mkdir folder
 while IFS='|' read -r args input message code written; do
     if [ -e "$input" ]; then
@@ -57,6 +58,8 @@ done <<'TABLE'
 -d|de:ad|base16: -:1:3: invalid hex digit ':' (byte 0x3a at offset 2)|1|1
 -di|de:ad zz be\nef||0|4
 -di|de:a|base16: -:1:4: odd number of hex digits|1|1
+-di|ab\n\ncde\n|base16: -:3:3: odd number of hex digits|1|2
+-di|lone-after-lines|base16: -:60001:2: odd number of hex digits|1|1800000
 --check|de\nad\n||0|0
 --check|dead\nbeeg|base16: -:2:4: invalid hex digit 'g' (byte 0x67 at offset 8)|1|0
 -d folder||base16: folder: Is a directory|1|0
@@ -66,6 +69,8 @@ missing||base16: missing: No such file or directory|1|0
 -w 3||base16: invalid wrap size: '3' (an even number of digits, or 0)|1|0
 --wrap=x||base16: invalid wrap size: 'x' (an even number of digits, or 0)|1|0
 -x||Try 'base16 --help' for more information.|1|0
+--check -xd||base16: invalid option -- 'x'|1|0
+--help >/dev/full||base16: write error: No space left on device|1|0
 --wrap||base16: option '--wrap' requires an argument|1|0
 --decode=1||base16: option '--decode' doesn't allow an argument|1|0
 a b||base16: extra operand 'b'|1|0
