@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace base16 {
@@ -25,6 +26,15 @@ bool write_all(const char* bytes, std::size_t size, int& error);
 bool closed_pipe(int error);
 
 void close_input(int fd);
+
+// Whether `fd` is a file that read_again can read, and where in it the stream begins (standard
+// input may have been read from before); where not, messages count lines as the stream goes.
+bool rereadable(int fd, std::uint64_t& start);
+
+// Reads up to `size` bytes of the file at `offset` again, without moving where read_some reads:
+// the count, 0 at its end, -1 and the reason on an error.
+std::ptrdiff_t read_again(int fd, std::uint64_t offset, char* buffer, std::size_t size,
+                          int& error);
 
 // The system's text for an errno value.
 std::string error_text(int error);

@@ -80,6 +80,27 @@ void close_input(int fd) {
     }
 }
 
+bool rereadable(int fd, std::uint64_t& start) {
+    struct stat status {};
+    const off_t at = lseek(fd, 0, SEEK_CUR);
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || at < 0) {
+        return false;
+    }
+    start = static_cast<std::uint64_t>(at);
+    return true;
+}
+
+std::ptrdiff_t read_again(int fd, std::uint64_t offset, char* buffer, std::size_t size,
+                          int& error) {
+    for (;;) {
+        const ssize_t count = pread(fd, buffer, size, static_cast<off_t>(offset));
+        if (count >= 0 || errno != EINTR) {
+            error = count < 0 ? errno : 0;
+            return count;
+        }
+    }
+}
+
 std::string error_text(int error) {
     return std::strerror(error);
 }

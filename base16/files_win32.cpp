@@ -66,6 +66,16 @@ void close_input(int fd) {
     }
 }
 
+// The runtime has no positioned read; messages count lines as the stream goes.
+bool rereadable(int, std::uint64_t&) {
+    return false;
+}
+
+std::ptrdiff_t read_again(int, std::uint64_t, char*, std::size_t, int& error) {
+    error = ENOSYS;
+    return -1;
+}
+
 std::string error_text(int error) {
     return std::strerror(error);
 }

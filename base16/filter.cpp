@@ -72,8 +72,9 @@ std::uint64_t count_lines(const char* first, std::size_t size) {
     return total;
 }
 
-// The line and column of a byte of a stream read a chunk at a time: each chunk's lines are
-// counted once it is done with, and a place within the chunk at hand is found when asked.
+// The line and column of a byte of a stream read a chunk at a time. A file that can be read again
+// has its lines counted only when a place is asked for, from its start; any other input has each
+// chunk's lines counted once it is done with.
 class Places {
 public:
     struct Place {
@@ -81,27 +82,27 @@ public:
         std::uint64_t column;
     };
 
+    explicit Places(int fd) : fd_(fd), again_(rereadable(fd, start_)) {}
+
     void start(const char* chunk, std::size_t size) {
         chunk_ = chunk;
         size_ = size;
     }
 
     void done() {
-        const std::string_view chunk(chunk_, size_);
-        const std::uint64_t lines = count_lines(chunk_, size_);
-        if (lines != 0) {
-            line_ += lines;
-            line_start_ = offset_ + chunk.rfind('\n') + 1;
+        if (!again_) {
+            line_start_before_ = line_start_;
+            count(chunk_, size_, offset_);
         }
         offset_ += size_;
-        size_ = 0;
     }
 
     bool holds(std::uint64_t offset) const { return offset - offset_ < size_; }
     char byte_at(std::uint64_t offset) const { return chunk_[offset - offset_]; }
 
     // The place of a byte of the chunk at hand.
-    Place at(std::uint64_t offset) const {
+    Place at(std::uint64_t offset) {
+        catch_up(offset_);
         const std::string_view before(chunk_, static_cast<std::size_t>(offset - offset_));
         const std::uint64_t lines = count_lines(before.data(), before.size());
         if (lines == 0) {
@@ -110,12 +111,75 @@ public:
         return {line_ + lines, before.size() - before.rfind('\n')};
     }
 
+    // Keeps the place of a byte of the chunk just done (before the next starts), for later: read
+    // from the chunk's end, which a lone digit is near, or from the file when asked for.
+    void remember(std::uint64_t offset) {
+        kept_ = offset;
+        if (again_) {
+            return;
+        }
+        const std::size_t at = static_cast<std::size_t>(offset - (offset_ - size_));
+        const std::string_view chunk(chunk_, size_);
+        const std::uint64_t after = count_lines(chunk_ + at, size_ - at);
+        if (after == 0) {
+            kept_place_ = {line_, offset - line_start_ + 1};
+            return;
+        }
+        const std::size_t newline = chunk.substr(0, at).rfind('\n');
+        const std::uint64_t line_start =
+            newline == std::string_view::npos ? line_start_before_ : offset_ - size_ + newline + 1;
+        kept_place_ = {line_ - after, offset - line_start + 1};
+    }
+
+    Place remembered() {
+        if (!again_) {
+            return kept_place_;
+        }
+        catch_up(kept_);
+        return {line_, kept_ - line_start_ + 1};
+    }
+
 private:
+    // Counts the lines of `size` bytes of the stream at `offset`, the bytes just after those
+    // counted.
+    void count(const char* text, std::size_t size, std::uint64_t offset) {
+        const std::uint64_t lines = count_lines(text, size);
+        if (lines != 0) {
+            line_ += lines;
+            line_start_ = offset + std::string_view(text, size).rfind('\n') + 1;
+        }
+        counted_ = offset + size;
+    }
+
+    // Reads the file again from where the count stopped to `offset`, counting; where it cannot
+    // (the file has changed), the place is as near as it got.
+    void catch_up(std::uint64_t offset) {
+        std::vector<char> buffer(again_ && counted_ < offset ? kChunk : 0);
+        int error = 0;
+        while (counted_ < offset) {
+            const std::size_t want =
+                static_cast<std::size_t>(std::min<std::uint64_t>(offset - counted_, kChunk));
+            const std::ptrdiff_t got =
+                read_again(fd_, start_ + counted_, buffer.data(), want, error);
+            if (got <= 0) {
+                return;
+            }
+            count(buffer.data(), static_cast<std::size_t>(got), counted_);
+        }
+    }
+
+    int fd_;
+    std::uint64_t start_ = 0;  // where the stream began, in the file
+    bool again_;               // the file can be read again: lines are counted when asked for
     const char* chunk_ = nullptr;
     std::size_t size_ = 0;
-    std::uint64_t offset_ = 0;      // the chunk's first byte, in the stream
-    std::uint64_t line_ = 1;        // the line that byte is on
-    std::uint64_t line_start_ = 0;  // and that line's first byte
+    std::uint64_t offset_ = 0;   // the chunk's first byte, in the stream
+    std::uint64_t counted_ = 0;  // the bytes whose lines are counted
+    std::uint64_t line_ = 1;     // the line of the byte after them
+    std::uint64_t line_start_ = 0;         // and that line's first byte
+    std::uint64_t line_start_before_ = 0;  // the same, before the chunk just done
+    std::uint64_t kept_ = 0;               // a byte to find the place of later
+    Place kept_place_{1, 1};
 };
 
 std::string where(const char* name, Places::Place place) {
@@ -136,12 +200,54 @@ std::string byte_and_offset(char byte, std::uint64_t offset) {
 
 }  // namespace
 
+namespace {
+
+// Digits into lines of `wrap`, `column` of them on the line being written; returns the end of
+// what it wrote at `out`. Both `digits` and `out` have kSlack bytes to spare after what they hold
+// and what it writes: a whole line of up to kSlack digits is one copy of a fixed size, which the
+// compilers do in a few vector moves, instead of a call to memcpy a line.
+constexpr std::size_t kSlack = 64;
+
+char* spread(const char* p, const char* last, char* out, std::size_t wrap, std::size_t& column) {
+    const auto line_part = [&](std::size_t most) {
+        const auto piece = std::min<std::size_t>(static_cast<std::size_t>(last - p), most);
+        std::memcpy(out, p, piece);
+        out += piece;
+        p += piece;
+        column += piece;
+        if (column == wrap) {
+            *out++ = '\n';
+            column = 0;
+        }
+    };
+    if (column != 0) {
+        line_part(wrap - column);  // the line the digits before began
+    }
+    if (column == 0 && wrap <= kSlack) {
+        for (; static_cast<std::size_t>(last - p) >= wrap; p += wrap) {
+            std::memcpy(out, p, kSlack);
+            out[wrap] = '\n';
+            out += wrap + 1;
+        }
+    }
+    while (p != last) {
+        line_part(wrap - column);
+    }
+    return out;
+}
+
+}  // namespace
+
 int encode(int fd, const char* name, const EncodeOptions& options) {
     const hexrace::HexCase letters =
         options.upper ? hexrace::HexCase::upper : hexrace::HexCase::lower;
+    // The digits of a read are made a piece at a time, small enough to stay in the core's cache
+    // until they are spread into lines.
+    constexpr std::size_t kPiece = 16 << 10;
     std::vector<char> input(kChunk);
-    std::vector<char> digits(options.wrap == 0 ? 0 : 2 * kChunk);
-    std::vector<char> output(2 * kChunk + (options.wrap == 0 ? 0 : 2 * kChunk / options.wrap + 1));
+    std::vector<char> digits(options.wrap == 0 ? 0 : 2 * kPiece + kSlack);
+    std::vector<char> output(2 * kChunk + (options.wrap == 0 ? 0 : 2 * kChunk / options.wrap + 1) +
+                             kSlack);
     std::size_t column = 0;  // digits on the line being written
     int error = 0;
     for (;;) {
@@ -157,20 +263,12 @@ int encode(int fd, const char* name, const EncodeOptions& options) {
         if (options.wrap == 0) {
             end = hexrace::encode_hex(bytes, bytes + size, end, letters);
         } else {
-            // All the digits at once, then spread into lines.
-            const char* const last =
-                hexrace::encode_hex(bytes, bytes + size, digits.data(), letters);
-            for (const char* p = digits.data(); p != last;) {
-                const auto piece = std::min<std::size_t>(static_cast<std::size_t>(last - p),
-                                                         options.wrap - column);
-                std::memcpy(end, p, piece);
-                end += piece;
-                p += piece;
-                column += piece;
-                if (column == options.wrap) {
-                    *end++ = '\n';
-                    column = 0;
-                }
+            for (const std::uint8_t* p = bytes; p != bytes + size;) {
+                const std::uint8_t* const next =
+                    p + std::min<std::size_t>(kPiece, static_cast<std::size_t>(bytes + size - p));
+                const char* const last = hexrace::encode_hex(p, next, digits.data(), letters);
+                end = spread(digits.data(), last, end, options.wrap, column);
+                p = next;
             }
         }
         if (!write_all(output.data(), static_cast<std::size_t>(end - output.data()), error)) {
@@ -190,10 +288,9 @@ int decode(int fd, const char* name, const DecodeOptions& options) {
     std::vector<char> digits(options.ignore_garbage ? kChunk : 0);
     std::vector<std::uint8_t> bytes(hexrace::HexStreamDecoder::room_for(kChunk));
     hexrace::HexStreamDecoder decoder;
-    Places places;
-    // Where a fault at the end of the text would be: the digit the decoder holds, or with
-    // --ignore-garbage, the text's last digit.
-    Places::Place lone_place{1, 1};
+    Places places(fd);
+    // Where a fault at the end of the text would be (remembered by `places`): the digit the
+    // decoder holds, or with --ignore-garbage, the text's last digit.
     std::uint64_t offset = 0;  // of the chunk at hand
     int error = 0;
     for (;;) {
@@ -207,17 +304,14 @@ int decode(int fd, const char* name, const DecodeOptions& options) {
         places.start(text.data(), static_cast<std::size_t>(size));
         const char* first = text.data();
         const char* last = first + size;
+        const char* last_digit = nullptr;
         if (options.ignore_garbage) {
             char* kept = digits.data();
-            const char* last_digit = nullptr;
             for (const char* p = first; p != last; ++p) {
                 if (is_digit(*p)) {
                     last_digit = p;
                     *kept++ = *p;
                 }
-            }
-            if (last_digit != nullptr) {
-                lone_place = places.at(offset + static_cast<std::uint64_t>(last_digit - first));
             }
             first = digits.data();
             last = kept;
@@ -233,8 +327,8 @@ int decode(int fd, const char* name, const DecodeOptions& options) {
             // does white space here after a digit; any other byte is no digit.
             const bool held = !places.holds(result.offset);
             const char byte = held ? ' ' : places.byte_at(result.offset);
-            const Places::Place place = held ? Places::Place{lone_place.line, lone_place.column + 1}
-                                             : places.at(result.offset);
+            Places::Place place = held ? places.remembered() : places.at(result.offset);
+            place.column += held ? 1 : 0;
             char at[48];
             std::snprintf(at, sizeof at, "(at offset %llu)",
                           static_cast<unsigned long long>(result.offset));
@@ -244,15 +338,18 @@ int decode(int fd, const char* name, const DecodeOptions& options) {
                      : "invalid hex digit " + byte_and_offset(byte, result.offset)));
             return 1;
         }
-        if (!options.ignore_garbage && decoder.carrying() &&
-            places.holds(decoder.carried_offset())) {
-            lone_place = places.at(decoder.carried_offset());
-        }
+        const bool carried_here = !options.ignore_garbage && decoder.carrying() &&
+                                  places.holds(decoder.carried_offset());
         places.done();
+        if (last_digit != nullptr) {
+            places.remember(offset + static_cast<std::uint64_t>(last_digit - text.data()));
+        } else if (carried_here) {
+            places.remember(decoder.carried_offset());
+        }
         offset += static_cast<std::uint64_t>(size);
     }
     if (decoder.finish().ec != std::errc{}) {
-        say(where(name, lone_place) + "odd number of hex digits");
+        say(where(name, places.remembered()) + "odd number of hex digits");
         return 1;
     }
     return 0;

@@ -33,8 +33,11 @@ python3 -c "import sys; sys.stdout.write('ab' * 524287 + 'aQ' + 'ab' * 8)" >last
 python3 -c "import sys; sys.stdout.write('ab' * 524288 + 'Qa' + 'ab' * 8)" >first-byte
 python3 -c "import sys; sys.stdout.write(('ab' * 30 + '\n') * 60000 + ' a\n')" >lone-after-lines
 mkdir folder
+# "cat:FILE" is the file through a pipe, which cannot be read again: lines are counted as it goes.
 while IFS='|' read -r args input message code written; do
-    if [ -e "$input" ]; then
+    if [ -e "${input#cat:}" ] && [ "${input#cat:}" != "$input" ]; then
+        cat "${input#cat:}" | eval "\"$base16\" $args" >out 2>err
+    elif [ -e "$input" ]; then
         eval "\"$base16\" $args" <"$input" >out 2>err
     else
         # shellcheck disable=SC2059 # the input is a format
@@ -51,6 +54,7 @@ while IFS='|' read -r args input message code written; do
 done <<'TABLE'
 -d|last-byte|base16: -:1:1048576: invalid hex digit 'Q' (byte 0x51 at offset 1048575)|1|524287
 -d|first-byte|base16: -:1:1048577: invalid hex digit 'Q' (byte 0x51 at offset 1048576)|1|524288
+-d|cat:first-byte|base16: -:1:1048577: invalid hex digit 'Q' (byte 0x51 at offset 1048576)|1|524288
 -d|de\r\nad\r\nbeQ|base16: -:3:3: invalid hex digit 'Q' (byte 0x51 at offset 10)|1|3
 -d|de\x01|base16: -:1:3: invalid hex digit (byte 0x01 at offset 2)|1|1
 -d|dead\nbee\n|base16: -:2:3: odd number of hex digits|1|3
@@ -60,6 +64,9 @@ done <<'TABLE'
 -di|de:a|base16: -:1:4: odd number of hex digits|1|1
 -di|ab\n\ncde\n|base16: -:3:3: odd number of hex digits|1|2
 -di|lone-after-lines|base16: -:60001:2: odd number of hex digits|1|1800000
+-di|cat:lone-after-lines|base16: -:60001:2: odd number of hex digits|1|1800000
+-d|cat:lone-after-lines|base16: -:60001:2: odd number of hex digits|1|1800000
+-d|lone-after-lines|base16: -:60001:2: odd number of hex digits|1|1800000
 --check|de\nad\n||0|0
 --check|dead\nbeeg|base16: -:2:4: invalid hex digit 'g' (byte 0x67 at offset 8)|1|0
 -d folder||base16: folder: Is a directory|1|0
