@@ -23,40 +23,24 @@ digest = rng.randbytes(32)  # a SHA-256 digest: 64 digits
 blob = rng.randbytes(512 << 10)  # 1 MiB of digits
 dump = "\n".join(blob.hex()[i:i + 60] for i in range(0, 2 * len(blob), 60)) + "\n"  # xxd -p
 
-# (workload, the text's size in bytes, [(call's name, call, argument)]): the first row of each
-# workload is the standard library's, the reference of the ratio.
+FROMHEX = ("bytes.fromhex", bytes.fromhex), ("hexrace.fromhex", hexrace.fromhex)
+UNHEXLIFY = ("binascii.unhexlify", binascii.unhexlify), ("hexrace.unhexlify", hexrace.unhexlify)
+HEX = ("bytes.hex()", bytes.hex), ("hexrace.hex", hexrace.hex)
+HEXLIFY = ("binascii.hexlify", binascii.hexlify), ("hexrace.hexlify", hexrace.hexlify)
+# (workload, the text's size in bytes, (the standard library's call, hexrace's), the argument):
+# the standard library's call is the reference of the ratio.
 WORKLOADS = [
-    ("fromhex, 64 digits (a digest)", 64, [
-        ("bytes.fromhex", bytes.fromhex, digest.hex()),
-        ("hexrace.fromhex", hexrace.fromhex, digest.hex())]),
-    ("fromhex, 1 MiB of digits", 1 << 20, [
-        ("bytes.fromhex", bytes.fromhex, blob.hex()),
-        ("hexrace.fromhex", hexrace.fromhex, blob.hex())]),
-    ("fromhex, 1 MiB as xxd -p writes it", len(dump), [
-        ("bytes.fromhex", bytes.fromhex, dump),
-        ("hexrace.fromhex", hexrace.fromhex, dump)]),
-    ("unhexlify, 64 digits", 64, [
-        ("binascii.unhexlify", binascii.unhexlify, digest.hex().encode()),
-        ("hexrace.unhexlify", hexrace.unhexlify, digest.hex().encode())]),
-    ("unhexlify, 1 MiB of digits", 1 << 20, [
-        ("binascii.unhexlify", binascii.unhexlify, blob.hex().encode()),
-        ("hexrace.unhexlify", hexrace.unhexlify, blob.hex().encode())]),
-    ("hex, 32 bytes to 64 digits", 64, [
-        ("bytes.hex()", bytes.hex, digest),
-        ("hexrace.hex", hexrace.hex, digest)]),
-    ("hex, 512 KiB to 1 MiB of digits", 1 << 20, [
-        ("bytes.hex()", bytes.hex, blob),
-        ("hexrace.hex", hexrace.hex, blob)]),
-    ("hexlify, 32 bytes", 64, [
-        ("binascii.hexlify", binascii.hexlify, digest),
-        ("hexrace.hexlify", hexrace.hexlify, digest)]),
-    ("hexlify, 512 KiB", 1 << 20, [
-        ("binascii.hexlify", binascii.hexlify, blob),
-        ("hexrace.hexlify", hexrace.hexlify, blob)]),
+    ("fromhex, 64 digits (a digest)", 64, FROMHEX, digest.hex()),
+    ("fromhex, 1 MiB of digits", 1 << 20, FROMHEX, blob.hex()),
+    ("fromhex, 1 MiB as xxd -p writes it", len(dump), FROMHEX, dump),
+    ("unhexlify, 64 digits", 64, UNHEXLIFY, digest.hex().encode()),
+    ("unhexlify, 1 MiB of digits", 1 << 20, UNHEXLIFY, blob.hex().encode()),
+    ("hex, 32 bytes to 64 digits", 64, HEX, digest),
+    ("hex, 512 KiB to 1 MiB of digits", 1 << 20, HEX, blob),
+    ("hexlify, 32 bytes", 64, HEXLIFY, digest),
+    ("hexlify, 512 KiB", 1 << 20, HEXLIFY, blob),
     # The call's own cost: an empty text, nothing to decode.
-    ("the call alone (an empty text)", 0, [
-        ("bytes.fromhex", bytes.fromhex, ""),
-        ("hexrace.fromhex", hexrace.fromhex, "")]),
+    ("the call alone (an empty text)", 0, FROMHEX, ""),
 ]
 
 
@@ -70,10 +54,10 @@ def best_seconds(call, argument):
 
 def measure():
     rows = []
-    for workload, size, calls in WORKLOADS:
+    for workload, size, calls, argument in WORKLOADS:
         reference = None
-        for name, call, argument in calls:
-            want = calls[0][1](calls[0][2])
+        want = calls[0][1](argument)
+        for name, call in calls:
             if call(argument) != want:
                 sys.exit("python_bench.py: %s gives another result than %s" % (name, calls[0][0]))
             seconds = best_seconds(call, argument)

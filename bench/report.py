@@ -445,7 +445,8 @@ def fits(fig, chart):
     for ax in fig.axes:
         texts += [ax.title, ax.xaxis.label, ax.yaxis.label] + list(ax.texts)
     for text in texts:
-        if not text.get_text() or not text.get_visible():
+        # A wrapped text (a caption) is broken into lines that fit when it is drawn.
+        if not text.get_text() or not text.get_visible() or text.get_wrap():
             continue
         extent = text.get_window_extent(renderer)
         if extent.x0 < box.x0 - 1 or extent.x1 > box.x1 + 1:

@@ -95,15 +95,28 @@ PyObject* fromhex_error(const char* function, Py_ssize_t position) {
     return nullptr;
 }
 
-hexrace::HexListResult decode_spaced(const Text& text, std::uint8_t* out, Py_ssize_t capacity) {
-    const char* const first = text.data();
-    const char* const last = first + text.size();
-    const auto room = static_cast<std::size_t>(capacity);
-    if (text.size() < kReleaseGil) {
-        return hexrace::decode_hex_spaced(first, last, out, room);
+// decode_hex_spaced's result, reached through decode_hex as far as the digits go without a gap:
+// the strict decoder is the faster, and the text before its stop is whole pairs, from whose end
+// the spaced one gives what it would have given for the whole text.
+hexrace::HexListResult spaced(const char* first, const char* last, std::uint8_t* out,
+                              std::size_t capacity) {
+    const hexrace::HexListResult r = hexrace::decode_hex(first, last, out, capacity);
+    if (r.ec == std::errc{}) {
+        return r;
+    }
+    hexrace::HexListResult rest =
+        hexrace::decode_hex_spaced(first + 2 * r.count, last, out + r.count, capacity - r.count);
+    rest.count += r.count;
+    return rest;
+}
+
+hexrace::HexListResult decode_spaced(const char* first, Py_ssize_t size, std::uint8_t* out,
+                                     std::size_t capacity) {
+    if (size < kReleaseGil) {
+        return spaced(first, first + size, out, capacity);
     }
     hexrace::HexListResult r;
-    Py_BEGIN_ALLOW_THREADS r = hexrace::decode_hex_spaced(first, last, out, room);
+    Py_BEGIN_ALLOW_THREADS r = spaced(first, first + size, out, capacity);
     Py_END_ALLOW_THREADS return r;
 }
 
@@ -120,7 +133,8 @@ PyObject* fromhex(PyObject*, PyObject* argument) {
         return nullptr;
     }
     auto* const out = reinterpret_cast<std::uint8_t*>(PyBytes_AS_STRING(bytes));
-    const hexrace::HexListResult r = decode_spaced(text, out, text.size() / 2);
+    const hexrace::HexListResult r =
+        decode_spaced(text.data(), text.size(), out, static_cast<std::size_t>(text.size() / 2));
     if (r.ec != std::errc{}) {
         Py_DECREF(bytes);
         return fromhex_error("fromhex", fromhex_position(text.data(), r));
@@ -324,34 +338,36 @@ void encode(const std::uint8_t* first, Py_ssize_t size, char* out, const Layout&
     Py_END_ALLOW_THREADS
 }
 
-PyObject* hexlify(PyObject*, PyObject* const* args, Py_ssize_t count, PyObject* names) {
+// hexlify's and hex's work: the digits into the object `make` makes of their count, whose
+// characters `chars` gives.
+template <typename Make, typename Chars>
+PyObject* encode_call(const char* function, bool ascii_only, PyObject* const* args,
+                      Py_ssize_t count, PyObject* names, Make make, Chars chars) {
     Layout layout;
-    if (!take_layout("hexlify", args, count, names, false, layout)) {
+    if (!take_layout(function, args, count, names, ascii_only, layout)) {
         return nullptr;
     }
     PyObject* text = nullptr;
     const Py_ssize_t size = encoded_size(layout.data.len, layout);
-    if (size >= 0 && (text = PyBytes_FromStringAndSize(nullptr, size)) != nullptr) {
-        encode(static_cast<const std::uint8_t*>(layout.data.buf), layout.data.len,
-               PyBytes_AS_STRING(text), layout);
+    if (size >= 0 && (text = make(size)) != nullptr) {
+        encode(static_cast<const std::uint8_t*>(layout.data.buf), layout.data.len, chars(text),
+               layout);
     }
     PyBuffer_Release(&layout.data);
     return text;
 }
 
+PyObject* hexlify(PyObject*, PyObject* const* args, Py_ssize_t count, PyObject* names) {
+    return encode_call(
+        "hexlify", false, args, count, names,
+        [](Py_ssize_t size) { return PyBytes_FromStringAndSize(nullptr, size); },
+        [](PyObject* text) { return PyBytes_AS_STRING(text); });
+}
+
 PyObject* hex(PyObject*, PyObject* const* args, Py_ssize_t count, PyObject* names) {
-    Layout layout;
-    if (!take_layout("hex", args, count, names, true, layout)) {
-        return nullptr;
-    }
-    PyObject* text = nullptr;
-    const Py_ssize_t size = encoded_size(layout.data.len, layout);
-    if (size >= 0 && (text = PyUnicode_New(size, 0x7F)) != nullptr) {
-        encode(static_cast<const std::uint8_t*>(layout.data.buf), layout.data.len,
-               static_cast<char*>(PyUnicode_DATA(text)), layout);
-    }
-    PyBuffer_Release(&layout.data);
-    return text;
+    return encode_call(
+        "hex", true, args, count, names, [](Py_ssize_t size) { return PyUnicode_New(size, 0x7F); },
+        [](PyObject* text) { return static_cast<char*>(PyUnicode_DATA(text)); });
 }
 
 PyObject* decode_into(PyObject*, PyObject* const* args, Py_ssize_t count) {
@@ -395,14 +411,8 @@ PyObject* decode_into(PyObject*, PyObject* const* args, Py_ssize_t count) {
         std::memcpy(copy, read, static_cast<std::size_t>(text.size()));
         read = copy;
     }
-    hexrace::HexListResult r;
-    const auto room = static_cast<std::size_t>(target.len);
-    if (text.size() < kReleaseGil) {
-        r = hexrace::decode_hex_spaced(read, read + text.size(), out, room);
-    } else {
-        Py_BEGIN_ALLOW_THREADS r = hexrace::decode_hex_spaced(read, read + text.size(), out, room);
-        Py_END_ALLOW_THREADS
-    }
+    const hexrace::HexListResult r =
+        decode_spaced(read, text.size(), out, static_cast<std::size_t>(target.len));
     PyBuffer_Release(&target);
     // Where it stopped, taken before the copy goes.
     const Py_ssize_t stop = r.ptr - read;
