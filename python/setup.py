@@ -8,6 +8,16 @@ import sys
 from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
 
+# setuptools of Debian 12 builds a wheel with the `wheel` package, which pip cannot fetch offline:
+# say so, where otherwise setuptools says only "invalid command 'bdist_wheel'".
+if {"bdist_wheel", "dist_info"} & set(sys.argv):
+    try:
+        import wheel  # noqa: F401
+    except ImportError:
+        sys.exit("hexrace: building needs the 'wheel' package, which %s lacks: on Debian, "
+                 "apt-get install python3-wheel, and make the environment with Debian's Python "
+                 "(/usr/bin/python3 -m venv --system-site-packages ENV)" % sys.executable)
+
 # Paths relative to this folder, as setuptools wants them; pip builds here, in the checkout.
 os.chdir(os.path.dirname(os.path.abspath(__file__)))
 parse = os.path.join("..", "parse")
