@@ -33,8 +33,7 @@ bool rereadable(int fd, std::uint64_t& start);
 
 // Reads up to `size` bytes of the file at `offset` again, without moving where read_some reads:
 // the count, 0 at its end, -1 and the reason on an error.
-std::ptrdiff_t read_again(int fd, std::uint64_t offset, char* buffer, std::size_t size,
-                          int& error);
+std::ptrdiff_t read_again(int fd, std::uint64_t offset, char* buffer, std::size_t size, int& error);
 
 // The system's text for an errno value.
 std::string error_text(int error);

@@ -173,9 +173,9 @@ private:
     bool again_;               // the file can be read again: lines are counted when asked for
     const char* chunk_ = nullptr;
     std::size_t size_ = 0;
-    std::uint64_t offset_ = 0;   // the chunk's first byte, in the stream
-    std::uint64_t counted_ = 0;  // the bytes whose lines are counted
-    std::uint64_t line_ = 1;     // the line of the byte after them
+    std::uint64_t offset_ = 0;             // the chunk's first byte, in the stream
+    std::uint64_t counted_ = 0;            // the bytes whose lines are counted
+    std::uint64_t line_ = 1;               // the line of the byte after them
     std::uint64_t line_start_ = 0;         // and that line's first byte
     std::uint64_t line_start_before_ = 0;  // the same, before the chunk just done
     std::uint64_t kept_ = 0;               // a byte to find the place of later
@@ -338,8 +338,8 @@ int decode(int fd, const char* name, const DecodeOptions& options) {
                      : "invalid hex digit " + byte_and_offset(byte, result.offset)));
             return 1;
         }
-        const bool carried_here = !options.ignore_garbage && decoder.carrying() &&
-                                  places.holds(decoder.carried_offset());
+        const bool carried_here =
+            !options.ignore_garbage && decoder.carrying() && places.holds(decoder.carried_offset());
         places.done();
         if (last_digit != nullptr) {
             places.remember(offset + static_cast<std::uint64_t>(last_digit - text.data()));

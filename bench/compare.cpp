@@ -320,8 +320,7 @@ bool add_corpus(const std::string& path, const UserCorpus& corpus) {
                 add(workload, c.name, c.validates ? "validated" : "unvalidated",
                     time_calls<Converter64>, &corpus.texts, c.convert);
             }
-            add(workload, kFloor, "floor", time_calls<Converter64>, &corpus.texts,
-                call_nothing64);
+            add(workload, kFloor, "floor", time_calls<Converter64>, &corpus.texts, call_nothing64);
             return true;
         case CorpusFormat::kBytes:
         case CorpusFormat::kDump:
@@ -337,7 +336,8 @@ bool add_corpus(const std::string& path, const UserCorpus& corpus) {
             const bool right =
                 dump ? check_decode(c, decode, path.c_str(), corpus.text, corpus.text_bytes)
                      : std::equal(corpus.lines.begin(), corpus.lines.end(),
-                                  corpus.line_bytes.begin(), [&](const auto& line, const auto& bytes) {
+                                  corpus.line_bytes.begin(),
+                                  [&](const auto& line, const auto& bytes) {
                                       return check_decode(c, decode, path.c_str(), line, bytes);
                                   });
             if (!right) {
@@ -466,8 +466,8 @@ private:
                 if (row.figure - loop.figure <= std::max(loop.noise, kCallNoise * loop.figure)) {
                     std::printf("   no cost above the call");
                 } else {
-                    std::printf("   %5.2f", (row.figure - loop.figure) /
-                                                (from_chars->figure - loop.figure));
+                    std::printf("   %5.2f",
+                                (row.figure - loop.figure) / (from_chars->figure - loop.figure));
                 }
             }
             std::printf("\n");

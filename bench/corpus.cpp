@@ -261,8 +261,9 @@ bool read_file(const std::string& path, std::string& text, std::string& error) {
 }
 
 bool all_digits(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return std::string_view(kDigits).find(c) != std::string_view::npos; });
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return std::string_view(kDigits).find(c) != std::string_view::npos;
+    });
 }
 
 // The bytes of pairs of digits, a pair at a time with std::from_chars.
@@ -309,7 +310,8 @@ const char* fault_of(std::string_view line, CorpusFormat format) {
         digits.remove_prefix(2);
     }
     std::uint64_t value = 0;
-    const auto [last, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    const auto [last, ec] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
     if (ec == std::errc::result_out_of_range) {
         return "more than 64 bits";
     }
@@ -360,8 +362,8 @@ bool read_corpus(const std::string& path, CorpusFormat format, const std::string
                 break;  // blank lines at the end, as a list of lines may have
             }
             if (const char* why = fault_of(line, format)) {
-                error = path + ":" + std::to_string(number) + ": \"" + shown_line(line) +
-                        "\" is " + why;
+                error = path + ":" + std::to_string(number) + ": \"" + shown_line(line) + "\" is " +
+                        why;
                 return false;
             }
             if (format != CorpusFormat::kDump && count == kCorpusLines) {
@@ -383,8 +385,9 @@ bool read_corpus(const std::string& path, CorpusFormat format, const std::string
         }
         if (format == CorpusFormat::kDump) {
             std::string digits;
-            std::copy_if(text.begin(), text.end(), std::back_inserter(digits),
-                         [](char c) { return all_digits({&c, 1}); });
+            std::copy_if(text.begin(), text.end(), std::back_inserter(digits), [](char c) {
+                return all_digits({&c, 1});
+            });
             corpus.text_bytes = pair_values(digits);
             corpus.text = std::move(text);
         }

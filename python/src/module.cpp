@@ -61,10 +61,18 @@ public:
         return true;
     }
 
-    bool ascii() const { return string_ == nullptr || data_ != nullptr; }
-    const char* data() const { return data_; }
-    Py_ssize_t size() const { return size_; }
-    PyObject* string() const { return string_; }
+    bool ascii() const {
+        return string_ == nullptr || data_ != nullptr;
+    }
+    const char* data() const {
+        return data_;
+    }
+    Py_ssize_t size() const {
+        return size_;
+    }
+    PyObject* string() const {
+        return string_;
+    }
 
 private:
     Py_buffer view_{};
@@ -295,7 +303,8 @@ Py_ssize_t separators(Py_ssize_t size, const Layout& layout) {
 }
 
 void encode_groups(const std::uint8_t* first, Py_ssize_t size, char* out, const Layout& layout) {
-    const hexrace::HexCase letters = layout.upper ? hexrace::HexCase::upper : hexrace::HexCase::lower;
+    const hexrace::HexCase letters =
+        layout.upper ? hexrace::HexCase::upper : hexrace::HexCase::lower;
     const std::uint8_t* const last = first + size;
     const Py_ssize_t gaps = separators(size, layout);
     if (gaps == 0) {
