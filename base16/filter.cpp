@@ -98,6 +98,9 @@ public:
     }
 
     bool holds(std::uint64_t offset) const { return offset - offset_ < size_; }
+    std::uint64_t offset_of(const char* byte) const {
+        return offset_ + static_cast<std::uint64_t>(byte - chunk_);
+    }
     char byte_at(std::uint64_t offset) const { return chunk_[offset - offset_]; }
 
     // The place of a byte of the chunk at hand.
@@ -198,10 +201,6 @@ std::string byte_and_offset(char byte, std::uint64_t offset) {
     return std::string("'") + byte + "' " + text;
 }
 
-}  // namespace
-
-namespace {
-
 // Digits into lines of `wrap`, `column` of them on the line being written; returns the end of
 // what it wrote at `out`. Both `digits` and `out` have kSlack bytes to spare after what they hold
 // and what it writes: a whole line of up to kSlack digits is one copy of a fixed size, which the
@@ -288,10 +287,9 @@ int decode(int fd, const char* name, const DecodeOptions& options) {
     std::vector<char> digits(options.ignore_garbage ? kChunk : 0);
     std::vector<std::uint8_t> bytes(hexrace::HexStreamDecoder::room_for(kChunk));
     hexrace::HexStreamDecoder decoder;
+    // Where a fault at the end of the text would be, the digit the decoder holds or with
+    // --ignore-garbage the text's last digit, `places` remembers.
     Places places(fd);
-    // Where a fault at the end of the text would be (remembered by `places`): the digit the
-    // decoder holds, or with --ignore-garbage, the text's last digit.
-    std::uint64_t offset = 0;  // of the chunk at hand
     int error = 0;
     for (;;) {
         const std::ptrdiff_t size = read_some(fd, text.data(), text.size(), error);
@@ -340,13 +338,12 @@ int decode(int fd, const char* name, const DecodeOptions& options) {
         }
         const bool carried_here =
             !options.ignore_garbage && decoder.carrying() && places.holds(decoder.carried_offset());
+        const std::uint64_t lone =
+            last_digit != nullptr ? places.offset_of(last_digit) : decoder.carried_offset();
         places.done();
-        if (last_digit != nullptr) {
-            places.remember(offset + static_cast<std::uint64_t>(last_digit - text.data()));
-        } else if (carried_here) {
-            places.remember(decoder.carried_offset());
+        if (last_digit != nullptr || carried_here) {
+            places.remember(lone);
         }
-        offset += static_cast<std::uint64_t>(size);
     }
     if (decoder.finish().ec != std::errc{}) {
         say(where(name, places.remembered()) + "odd number of hex digits");

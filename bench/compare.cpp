@@ -132,6 +132,11 @@ const char* kind_of(const Contestant& c) {
     return c.validates ? "validated" : "unvalidated";
 }
 
+// A byte codec's label: memcpy of as many bytes is the limit, not a trick.
+const char* kind_of(const ByteCodec& c) {
+    return c.name == "memcpy" ? "limit" : c.validates ? "validated" : "unvalidated";
+}
+
 // The workloads in the order they were added, for the summary, and the rows of 64-bit values in
 // workloads of both widths.
 std::vector<std::string> workloads;
@@ -211,8 +216,7 @@ void add_all(const std::vector<Corpus>& corpora32, const Corpus& latency,
 void add_bytes() {
     const ByteInputs& in = byte_inputs();
     for (const ByteCodec& c : byte_codecs()) {
-        // memcpy of as many bytes is the limit, not a trick.
-        const char* kind = c.name == "memcpy" ? "limit" : c.validates ? "validated" : "unvalidated";
+        const char* kind = kind_of(c);
         if (c.decode != nullptr) {
             add("decode", c.name, kind, time_decode, &in.text, c.decode);
             if (c.name != "memcpy") {
@@ -234,34 +238,31 @@ void add_bytes() {
     }
 }
 
-// Numbers as people write them: "0x"-prefixed texts of mixed lengths, and 32 digits into 128
-// bits, each row checked against std::from_chars first.
-bool add_written(const Corpus* prefixed, const Corpus* wide) {
-    const std::pair<const Corpus*, const std::vector<NamedConverter64>*> workloads[] = {
-        {prefixed, &prefixed_converters()}, {wide, &wide_converters()}};
-    for (const auto& [corpus, converters] : workloads) {
-        for (const NamedConverter64& c : *converters) {
-            for (const Text& text : corpus->texts) {
-                const char* digits = text.data() + (corpus == prefixed ? 2 : 0);
-                const char* const end = text.data() + text.length;
-                std::uint64_t want = 0;
-                std::uint64_t low = 0;
-                const char* const middle = end - std::min<std::size_t>(16, end - digits);
-                std::from_chars(digits, middle, want, 16);
-                std::from_chars(middle, end, low, 16);
-                want ^= low;
-                if (c.convert(text.data(), text.length) != want) {
-                    std::fprintf(stderr,
-                                 "%s gives the wrong value for \"%s\". Nothing was timed.\n",
-                                 c.name, text.data());
-                    return false;
-                }
+// Numbers as people write them, a corpus against `converters`, each checked on every text first:
+// after `prefix` bytes ("0x"), the value of the digits, folded to 64 bits as the converters give
+// it (the high half XOR the low).
+bool add_written(const Corpus& corpus, std::size_t prefix,
+                 const std::vector<NamedConverter64>& converters) {
+    for (const NamedConverter64& c : converters) {
+        for (const Text& text : corpus.texts) {
+            const char* digits = text.data() + prefix;
+            const char* const end = text.data() + text.length;
+            std::uint64_t want = 0;
+            std::uint64_t low = 0;
+            const char* const middle = end - std::min<std::size_t>(16, end - digits);
+            std::from_chars(digits, middle, want, 16);
+            std::from_chars(middle, end, low, 16);
+            want ^= low;
+            if (c.convert(text.data(), text.length) != want) {
+                std::fprintf(stderr, "%s gives the wrong value for \"%s\". Nothing was timed.\n",
+                             c.name, text.data());
+                return false;
             }
-            add(corpus->name, c.name, c.validates ? "validated" : "unvalidated",
-                time_calls<Converter64>, corpus, c.convert);
         }
-        add(corpus->name, kFloor, "floor", time_calls<Converter64>, corpus, call_nothing64);
+        add(corpus.name, c.name, c.validates ? "validated" : "unvalidated", time_calls<Converter64>,
+            &corpus, c.convert);
     }
+    add(corpus.name, kFloor, "floor", time_calls<Converter64>, &corpus, call_nothing64);
     return true;
 }
 
@@ -291,13 +292,6 @@ bool add_numbers(const std::string& path, const Corpus& corpus) {
     return true;
 }
 
-// The value of a "0x" text, by std::from_chars after the prefix: what every row must give.
-std::uint64_t prefixed_value(const Text& text) {
-    std::uint64_t value = 0;
-    std::from_chars(text.data() + 2, text.data() + text.length, value, 16);
-    return value;
-}
-
 // A user's corpus in the layout it was read in, against the peers of the built-in workload of
 // that layout (numbers: every contestant; prefixed: as "prefixed"; bytes: as "digest", a line a
 // call; dump: as "decode_spaced", the whole file a call), each checked on every text first.
@@ -307,21 +301,7 @@ bool add_corpus(const std::string& path, const UserCorpus& corpus) {
         case CorpusFormat::kNumbers:
             return add_numbers(path, corpus.texts);
         case CorpusFormat::kPrefixed:
-            for (const NamedConverter64& c : prefixed_converters()) {
-                for (const Text& text : corpus.texts.texts) {
-                    if (c.convert(text.data(), text.length) != prefixed_value(text)) {
-                        std::fprintf(stderr,
-                                     "%s gives the wrong value for \"%s\" (%s). Nothing was "
-                                     "timed.\n",
-                                     c.name, text.data(), path.c_str());
-                        return false;
-                    }
-                }
-                add(workload, c.name, c.validates ? "validated" : "unvalidated",
-                    time_calls<Converter64>, &corpus.texts, c.convert);
-            }
-            add(workload, kFloor, "floor", time_calls<Converter64>, &corpus.texts, call_nothing64);
-            return true;
+            return add_written(corpus.texts, 2, prefixed_converters());
         case CorpusFormat::kBytes:
         case CorpusFormat::kDump:
             break;
@@ -344,7 +324,7 @@ bool add_corpus(const std::string& path, const UserCorpus& corpus) {
                 return false;
             }
         }
-        const char* kind = c.name == "memcpy" ? "limit" : c.validates ? "validated" : "unvalidated";
+        const char* kind = kind_of(c);
         const std::string& name = dump && !c.spaced_name.empty() ? c.spaced_name : c.name;
         if (dump) {
             add(workload, name, kind, time_decode, &corpus.text, decode);
@@ -635,7 +615,8 @@ int main(int argc, char** argv) {
     add_all(corpora32, latency, corpora64, buffers);
     const Corpus prefixed = prefixed_corpus();
     const Corpus wide = wide_corpus();
-    if (!add_written(&prefixed, &wide) || !verify_codecs()) {
+    if (!add_written(prefixed, 2, prefixed_converters()) ||
+        !add_written(wide, 0, wide_converters()) || !verify_codecs()) {
         return 1;
     }
     add_bytes();

@@ -260,10 +260,12 @@ bool read_file(const std::string& path, std::string& text, std::string& error) {
     return true;
 }
 
+bool is_digit(char c) {
+    return std::string_view(kDigits).find(c) != std::string_view::npos;
+}
+
 bool all_digits(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        return std::string_view(kDigits).find(c) != std::string_view::npos;
-    });
+    return std::all_of(text.begin(), text.end(), is_digit);
 }
 
 // The bytes of pairs of digits, a pair at a time with std::from_chars.
@@ -277,23 +279,26 @@ std::vector<std::uint8_t> pair_values(std::string_view digits) {
 
 // Why a line is not of `format`, or nullptr where it is.
 const char* fault_of(std::string_view line, CorpusFormat format) {
+    constexpr const char* kCutPair = "no dump of hex pairs (a pair cut by white space)";
+    constexpr const char* kNotPrefixed =
+        "no 0x number alone (\"0x\" or \"0X\", then digits 0-9, a-f, A-F, nothing else)";
     if (format == CorpusFormat::kDump) {
         // Runs of digits of even length, white space between: no pair split by a line end.
         std::size_t run = 0;
         for (const char c : line) {
             if (c == ' ' || c == '\t' || c == '\v' || c == '\f') {
                 if (run % 2 != 0) {
-                    return "no dump of hex pairs (a pair cut by white space)";
+                    return kCutPair;
                 }
                 run = 0;
-            } else if (all_digits({&c, 1})) {
+            } else if (is_digit(c)) {
                 ++run;
             } else {
                 return "no dump of hex pairs (digits 0-9, a-f, A-F in pairs and white space, "
                        "nothing else)";
             }
         }
-        return run % 2 != 0 ? "no dump of hex pairs (a pair cut by white space)" : nullptr;
+        return run % 2 != 0 ? kCutPair : nullptr;
     }
     if (format == CorpusFormat::kBytes) {
         return !all_digits(line) || line.empty()
@@ -304,8 +309,7 @@ const char* fault_of(std::string_view line, CorpusFormat format) {
     std::string_view digits = line;
     if (format == CorpusFormat::kPrefixed) {
         if (!line.starts_with("0x") && !line.starts_with("0X")) {
-            return "no 0x number alone (\"0x\" or \"0X\", then digits 0-9, a-f, A-F, nothing "
-                   "else)";
+            return kNotPrefixed;
         }
         digits.remove_prefix(2);
     }
@@ -315,10 +319,9 @@ const char* fault_of(std::string_view line, CorpusFormat format) {
     if (ec == std::errc::result_out_of_range) {
         return "more than 64 bits";
     }
-    if (ec != std::errc{} || last != digits.data() + digits.size() || !all_digits(digits)) {
+    if (ec != std::errc{} || last != digits.data() + digits.size()) {
         return format == CorpusFormat::kPrefixed
-                   ? "no 0x number alone (\"0x\" or \"0X\", then digits 0-9, a-f, A-F, nothing "
-                     "else)"
+                   ? kNotPrefixed
                    : "no hexadecimal number alone (digits 0-9, a-f, A-F, nothing else)";
     }
     return line.size() >= kSlotBytes ? "longer than the suite's texts (47 bytes)" : nullptr;
@@ -354,11 +357,10 @@ bool read_corpus(const std::string& path, CorpusFormat format, const std::string
             if (!line.empty() && line.back() == '\r') {
                 line.remove_suffix(1);
             }
-            if (line.empty() && (format == CorpusFormat::kDump ||
-                                 text.find_first_not_of("\r\n", start) == std::string::npos)) {
-                if (format == CorpusFormat::kDump) {
-                    continue;  // a dump may have blank lines anywhere
-                }
+            if (line.empty() && format == CorpusFormat::kDump) {
+                continue;  // a dump may have blank lines anywhere
+            }
+            if (line.empty() && text.find_first_not_of("\r\n", start) == std::string::npos) {
                 break;  // blank lines at the end, as a list of lines may have
             }
             if (const char* why = fault_of(line, format)) {
@@ -385,9 +387,7 @@ bool read_corpus(const std::string& path, CorpusFormat format, const std::string
         }
         if (format == CorpusFormat::kDump) {
             std::string digits;
-            std::copy_if(text.begin(), text.end(), std::back_inserter(digits), [](char c) {
-                return all_digits({&c, 1});
-            });
+            std::copy_if(text.begin(), text.end(), std::back_inserter(digits), is_digit);
             corpus.text_bytes = pair_values(digits);
             corpus.text = std::move(text);
         }

@@ -394,11 +394,16 @@ def dispatched_twins(names):
     return twins
 
 
+def trick_style(name):
+    """(marker, shade) of a trick of the race's or the suite's own, or None for another row."""
+    return TRICK_STYLES.get(name.split(" [")[0].replace(" u64", ""))
+
+
 def colour_of(suite, name):
     """(colour, kind): the family's colour; a trick of the race's or the suite's its own shade;
     the memcpy limit in black."""
     kind = suite.kinds.get(name)
-    trick = TRICK_STYLES.get(name.split(" [")[0].replace(" u64", ""))
+    trick = trick_style(name)
     if kind == TRICK and trick:
         return trick[1], "unvalidated"
     if kind == LIMIT:
@@ -421,7 +426,7 @@ def styles(suite, names):
     for name in sorted(names, key=lambda n: (family(n), n)):
         colour, kind = colour_of(suite, name)
         line = "--" if is_wide(name) else "-"
-        trick = TRICK_STYLES.get(name.split(" [")[0].replace(" u64", ""))
+        trick = trick_style(name)
         if kind == "unvalidated":
             line = ":"
         if kind == "unvalidated" and trick:
@@ -462,13 +467,6 @@ def log_ticks(ax, axis):
     which.set_major_locator(ticker.LogLocator(base=10, subs=(1.0, 2.0, 5.0)))
     which.set_major_formatter(ticker.FuncFormatter(lambda v, _: "%g" % v))
     which.set_minor_formatter(ticker.NullFormatter())
-
-
-def legend_for(styled):
-    """Legend handles: one a series, in the panel's order."""
-    import matplotlib.lines as mlines
-    return [mlines.Line2D([], [], color=colour, marker=marker, linestyle=line, label=name)
-            for name, (colour, marker, line, _) in styled.items()]
 
 
 def lengths_chart(suite, path, caption):
@@ -522,7 +520,7 @@ def workloads_chart(suite, panels, path, caption):
         ys = list(range(len(row)))
         for y, (name, _), value in zip(ys, row, values):
             colour, marker, _, kind = styled[name]
-            trick = kind == "unvalidated" and colour != FAMILY_COLOURS.get(family(name))
+            trick = kind == "unvalidated" and trick_style(name) is not None
             families.setdefault("unvalidated trick" if trick else family(name),
                                 TRICK_COLOUR if trick else colour)
             if rate:

@@ -20,6 +20,18 @@ namespace {
 // Below this many bytes the work takes less time than giving up the GIL and taking it back.
 constexpr Py_ssize_t kReleaseGil = 8192;
 
+// Runs `work`, the GIL given up while it runs where `size` bytes make that worth it.
+template <typename Work>
+auto released(Py_ssize_t size, Work work) {
+    if (size < kReleaseGil) {
+        return work();
+    }
+    PyThreadState* const state = PyEval_SaveThread();
+    const auto result = work();
+    PyEval_RestoreThread(state);
+    return result;
+}
+
 // The text of an argument as bytes: an ASCII str's own characters or a bytes-like object's buffer,
 // never a copy.
 class Text {
@@ -120,12 +132,7 @@ hexrace::HexListResult spaced(const char* first, const char* last, std::uint8_t*
 
 hexrace::HexListResult decode_spaced(const char* first, Py_ssize_t size, std::uint8_t* out,
                                      std::size_t capacity) {
-    if (size < kReleaseGil) {
-        return spaced(first, first + size, out, capacity);
-    }
-    hexrace::HexListResult r;
-    Py_BEGIN_ALLOW_THREADS r = spaced(first, first + size, out, capacity);
-    Py_END_ALLOW_THREADS return r;
+    return released(size, [=] { return spaced(first, first + size, out, capacity); });
 }
 
 PyObject* fromhex(PyObject*, PyObject* argument) {
@@ -177,13 +184,8 @@ PyObject* unhexlify(PyObject*, PyObject* argument) {
     const char* const first = text.data();
     const char* const last = first + text.size();
     const auto room = static_cast<std::size_t>(text.size() / 2);
-    hexrace::HexListResult r;
-    if (text.size() < kReleaseGil) {
-        r = hexrace::decode_hex(first, last, out, room);
-    } else {
-        Py_BEGIN_ALLOW_THREADS r = hexrace::decode_hex(first, last, out, room);
-        Py_END_ALLOW_THREADS
-    }
+    const hexrace::HexListResult r =
+        released(text.size(), [=] { return hexrace::decode_hex(first, last, out, room); });
     if (r.ec != std::errc{}) {
         Py_DECREF(bytes);
         PyErr_Format(binascii_error, "Non-hexadecimal digit found at position %zd",
@@ -302,19 +304,18 @@ Py_ssize_t separators(Py_ssize_t size, const Layout& layout) {
     return layout.separator < 0 || group == 0 || size == 0 ? 0 : (size - 1) / group;
 }
 
-void encode_groups(const std::uint8_t* first, Py_ssize_t size, char* out, const Layout& layout) {
+// Returns the end of what it wrote.
+char* encode_groups(const std::uint8_t* first, Py_ssize_t size, char* out, const Layout& layout) {
     const hexrace::HexCase letters =
         layout.upper ? hexrace::HexCase::upper : hexrace::HexCase::lower;
     const std::uint8_t* const last = first + size;
     const Py_ssize_t gaps = separators(size, layout);
     if (gaps == 0) {
-        hexrace::encode_hex(first, last, out, letters);
-        return;
+        return hexrace::encode_hex(first, last, out, letters);
     }
     const auto separator = static_cast<char>(layout.separator);
     if (layout.group == 1 || layout.group == -1) {
-        hexrace::encode_hex_separated(first, last, out, separator, letters);
-        return;
+        return hexrace::encode_hex_separated(first, last, out, separator, letters);
     }
     // Whole groups from the left, or from the right with the short one first.
     const Py_ssize_t group = layout.group < 0 ? -layout.group : layout.group;
@@ -326,6 +327,7 @@ void encode_groups(const std::uint8_t* first, Py_ssize_t size, char* out, const 
             *out++ = separator;
         }
     }
+    return out;
 }
 
 // The digits' count, or -1 with MemoryError where they would not fit a Py_ssize_t.
@@ -336,15 +338,6 @@ Py_ssize_t encoded_size(Py_ssize_t size, const Layout& layout) {
         return -1;
     }
     return 2 * size + gaps;
-}
-
-void encode(const std::uint8_t* first, Py_ssize_t size, char* out, const Layout& layout) {
-    if (size < kReleaseGil) {
-        encode_groups(first, size, out, layout);
-        return;
-    }
-    Py_BEGIN_ALLOW_THREADS encode_groups(first, size, out, layout);
-    Py_END_ALLOW_THREADS
 }
 
 // hexlify's and hex's work: the digits into the object `make` makes of their count, whose
@@ -359,8 +352,10 @@ PyObject* encode_call(const char* function, bool ascii_only, PyObject* const* ar
     PyObject* text = nullptr;
     const Py_ssize_t size = encoded_size(layout.data.len, layout);
     if (size >= 0 && (text = make(size)) != nullptr) {
-        encode(static_cast<const std::uint8_t*>(layout.data.buf), layout.data.len, chars(text),
-               layout);
+        const auto* const bytes = static_cast<const std::uint8_t*>(layout.data.buf);
+        char* const out = chars(text);
+        released(layout.data.len,
+                 [&] { return encode_groups(bytes, layout.data.len, out, layout); });
     }
     PyBuffer_Release(&layout.data);
     return text;
@@ -423,9 +418,9 @@ PyObject* decode_into(PyObject*, PyObject* const* args, Py_ssize_t count) {
     const hexrace::HexListResult r =
         decode_spaced(read, text.size(), out, static_cast<std::size_t>(target.len));
     PyBuffer_Release(&target);
-    // Where it stopped, taken before the copy goes.
-    const Py_ssize_t stop = r.ptr - read;
-    const bool lone = r.ec != std::errc{} && hexrace::parse_detail::is_digit(*r.ptr);
+    // Where it stopped, taken before the copy goes: a stop for room is at a pair.
+    const Py_ssize_t stop =
+        r.ec == std::errc::invalid_argument ? fromhex_position(read, r) : r.ptr - read;
     PyMem_Free(copy);
     if (r.ec == std::errc::no_buffer_space) {
         PyErr_Format(PyExc_ValueError,
@@ -434,7 +429,7 @@ PyObject* decode_into(PyObject*, PyObject* const* args, Py_ssize_t count) {
         return nullptr;
     }
     if (r.ec != std::errc{}) {
-        return fromhex_error("decode_into", lone ? stop + 1 : stop);
+        return fromhex_error("decode_into", stop);
     }
     return PyLong_FromSsize_t(static_cast<Py_ssize_t>(r.count));
 }
