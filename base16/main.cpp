@@ -5,12 +5,14 @@
 
 #include <hexrace/version.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "files.h"
 #include "filter.h"
@@ -84,6 +86,32 @@ std::string refused_long(const std::string& given, const option* options) {
     return "unrecognized option '" + given + "'";
 }
 
+// A file name as messages show it: as given, unless it holds a control byte, which could move
+// the cursor or recolour the terminal; then in the shell's $'...' form, which can be pasted back.
+std::string shown_name(const char* name) {
+    const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+    const std::string_view plain(name);
+    if (std::none_of(plain.begin(), plain.end(), control)) {
+        return std::string(plain);
+    }
+    std::string shown = "$'";
+    for (const unsigned char c : plain) {
+        static constexpr char kNamed[] = "abtnvfr";  // \a (0x07) to \r (0x0D)
+        if (c >= 0x07 && c <= 0x0D) {
+            shown += {'\\', kNamed[c - 0x07]};
+        } else if (control(c)) {
+            static constexpr char kDigits[] = "0123456789abcdef";
+            shown += {'\\', 'x', kDigits[c >> 4], kDigits[c & 0xF]};
+        } else {
+            if (c == '\\' || c == '\'') {
+                shown += '\\';
+            }
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown + "'";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,15 +175,16 @@ int main(int argc, char** argv) {
         return usage_error(std::string("extra operand '") + argv[optind + 1] + "'");
     }
     const char* const name = optind < argc ? argv[optind] : "-";
+    const std::string shown = shown_name(name);
     base16::prepare_streams();
     int error = 0;
     const int fd = base16::open_input(name, error);
     if (fd < 0) {
-        std::fprintf(stderr, "base16: %s: %s\n", name, base16::error_text(error).c_str());
+        std::fprintf(stderr, "base16: %s: %s\n", shown.c_str(), base16::error_text(error).c_str());
         return 1;
     }
-    const int status =
-        decoding ? base16::decode(fd, name, decoding_options) : base16::encode(fd, name, encoding);
+    const int status = decoding ? base16::decode(fd, shown.c_str(), decoding_options)
+                                : base16::encode(fd, shown.c_str(), encoding);
     base16::close_input(fd);
     return status;
 }

@@ -72,6 +72,7 @@ done <<'TABLE'
 -d folder||base16: folder: Is a directory|1|0
 -d|folder|base16: -: Is a directory|1|0
 missing||base16: missing: No such file or directory|1|0
+$'a\nb\e\\'||base16: $'a\\nb\\x1b\\\\': No such file or directory|1|0
 -d -- -|abcd||0|2
 -w 3||base16: invalid wrap size: '3' (an even number of digits, or 0)|1|0
 --wrap=x||base16: invalid wrap size: 'x' (an even number of digits, or 0)|1|0
