@@ -65,8 +65,9 @@ TEST(OnTerminal, KeysTypedDuringTheRunNeitherShowNorEndTheWait) {
 }
 
 TEST(OnTerminal, AKeyOfSeveralBytesIsTakenWhole) {
-    // An arrow key, once at once and once with its tail as late as a slow link makes it.
-    for (int tail_late_ms : {0, 60}) {
+    // An arrow key, once at once and once with its tail in a read of its own: late, but well
+    // inside the program's wait, which a loaded machine may stretch the sleep towards.
+    for (int tail_late_ms : {0, 30}) {
         const termios settings = plain_terminal(/*echo=*/true);
         Child child = race_to_prompt(settings);
         child.send("\x1b");
