@@ -53,7 +53,6 @@ WORKLOAD_NOTES = {
 TRICK_STYLES = OrderedDict([("atodw", ("^", "#5f5f5f")), ("vumo_short", ("v", "#7a7a7a")),
                             ("pardu_long", ("s", "#959595")), ("wefra_short", ("D", "#4a4a4a")),
                             ("table_loop", ("P", "#aaaaaa")), ("swar", ("X", "#6b6b6b"))])
-PATHS = ("[avx512]", "[avx2]", "[ssse3]", "[neon]", "[portable]")
 
 
 def note_of(workload):
