@@ -27,6 +27,10 @@ FROMHEX = ("bytes.fromhex", bytes.fromhex), ("hexrace.fromhex", hexrace.fromhex)
 UNHEXLIFY = ("binascii.unhexlify", binascii.unhexlify), ("hexrace.unhexlify", hexrace.unhexlify)
 HEX = ("bytes.hex()", bytes.hex), ("hexrace.hex", hexrace.hex)
 HEXLIFY = ("binascii.hexlify", binascii.hexlify), ("hexrace.hexlify", hexrace.hexlify)
+BYTE_GROUPS = (("bytes.hex(':')", lambda data: data.hex(":")),
+               ("hexrace.hex(data, ':')", lambda data: hexrace.hex(data, ":")))
+PAIR_GROUPS = (("bytes.hex(':', 2)", lambda data: data.hex(":", 2)),
+               ("hexrace.hex(data, ':', 2)", lambda data: hexrace.hex(data, ":", 2)))
 # (workload, the text's size in bytes, (the standard library's call, hexrace's), the argument):
 # the standard library's call is the reference of the ratio.
 WORKLOADS = [
@@ -39,6 +43,8 @@ WORKLOADS = [
     ("hex, 512 KiB to 1 MiB of digits", 1 << 20, HEX, blob),
     ("hexlify, 32 bytes", 64, HEXLIFY, digest),
     ("hexlify, 512 KiB", 1 << 20, HEXLIFY, blob),
+    ("hex, 512 KiB as de:ad:be:ef", 3 * len(blob) - 1, BYTE_GROUPS, blob),
+    ("hex, 512 KiB as dead:beef", 5 * len(blob) // 2 - 1, PAIR_GROUPS, blob),
     # The call's own cost: an empty text, nothing to decode.
     ("the call alone (an empty text)", 0, FROMHEX, ""),
 ]

@@ -3,6 +3,7 @@ messages and positions. Run with pytest in an environment where the module is in
 
 import array
 import binascii
+import ctypes
 import mmap
 import random
 import re
@@ -43,8 +44,8 @@ def test_round_trips_as_the_standard_library(blob):
     assert hexrace.fromhex(spaced) == bytes.fromhex(spaced) == blob
 
 
-@pytest.mark.parametrize("args", [(":",), (b"-", 2), (" ", -2), (":", 0), (".", 7), (":", 300),
-                                  ("é",), (b"\xff", 3), ("€",), ("::",), (3,), (":", 2**40)])
+@pytest.mark.parametrize("args", [(":",), (b"-", 2), (" ", -2), (":", 0), (".", 7), (".", -7),
+                                  (":", 300), ("-", 5000), ("-", -5000), ("é",), (b"\xff", 3), ("€",), ("::",), (3,), (":", 2**40)])
 def test_separators_as_the_standard_library(args):
     for blob in (b"", b"\x01", bytes(range(256)), BLOBS[-2]):
         assert outcome(hexrace.hex, blob, *args) == outcome(blob.hex, *args)
@@ -101,6 +102,36 @@ def test_every_byte_between_inside_and_around_pairs(code):
 def test_str_with_characters_beyond_ascii(text):
     assert outcome(hexrace.fromhex, text) == outcome(bytes.fromhex, text)
     assert outcome(hexrace.unhexlify, text) == outcome(binascii.unhexlify, text)
+
+
+def test_str_of_a_kind_wider_than_its_characters():
+    # The C API may make a str of a wider kind than its characters need; it is no ASCII str then.
+    # Written while only its maker holds it, then taken (and kept: it is never freed).
+    api = ctypes.pythonapi
+    api.PyUnicode_New.restype = ctypes.c_void_p
+    api.PyUnicode_New.argtypes = (ctypes.c_ssize_t, ctypes.c_uint32)
+    api.PyUnicode_WriteChar.argtypes = (ctypes.c_void_p, ctypes.c_ssize_t, ctypes.c_uint32)
+    for widest in (0xFF, 0xFFFF):
+        made = api.PyUnicode_New(4, widest)
+        for at, c in enumerate("00ff"):
+            assert api.PyUnicode_WriteChar(made, at, ord(c)) == 0
+        text = ctypes.cast(made, ctypes.py_object).value
+        assert outcome(hexrace.fromhex, text) == outcome(bytes.fromhex, text)
+        assert outcome(hexrace.unhexlify, text) == outcome(binascii.unhexlify, text)
+
+
+def test_binascii_error_of_each_interpreter():
+    # Each interpreter has a binascii.Error of its own, the one its code catches.
+    interpreters = pytest.importorskip("_xxsubinterpreters")
+    ident = interpreters.create()
+    try:
+        interpreters.run_string(ident, "import binascii, hexrace\n"
+                                       "try:\n    hexrace.unhexlify('zz')\n"
+                                       "except binascii.Error:\n    pass\n")
+    finally:
+        interpreters.destroy(ident)
+    with pytest.raises(binascii.Error):
+        hexrace.unhexlify("zz")
 
 
 def buffers(data):

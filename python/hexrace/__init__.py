@@ -8,3 +8,8 @@ gives none), on any str or bytes-like object, decoded by hexrace::parse on the C
 from hexrace._hexrace import __version__, decode_into, fromhex, hex, hexlify, path, unhexlify
 
 __all__ = ["decode_into", "fromhex", "hex", "hexlify", "path", "unhexlify"]
+
+# Messages and help() name the functions where users find them, not the extension inside.
+for _function in (decode_into, fromhex, hex, hexlify, path, unhexlify):
+    _function.__module__ = __name__
+del _function

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "paths.h"
 
@@ -100,10 +101,12 @@ Py_ssize_t fromhex_position(const char* first, const hexrace::HexListResult& r) 
     return hexrace::parse_detail::is_digit(*r.ptr) ? at + 1 : at;
 }
 
-// bytes.fromhex names the first character that is not ASCII in such a str, whatever comes before.
+// bytes.fromhex names the first character that is not ASCII in such a str, whatever comes before;
+// in one whose kind is wider than its characters need, the place after its last.
 Py_ssize_t non_ascii_position(PyObject* string) {
+    const Py_ssize_t length = PyUnicode_GET_LENGTH(string);
     Py_ssize_t at = 0;
-    while (PyUnicode_READ_CHAR(string, at) < 0x80) {
+    while (at < length && PyUnicode_READ_CHAR(string, at) < 0x80) {
         ++at;
     }
     return at;
@@ -161,7 +164,19 @@ PyObject* fromhex(PyObject*, PyObject* argument) {
     return bytes;
 }
 
-PyObject* binascii_error = nullptr;  // binascii.Error, which a caller of unhexlify catches
+// Raises binascii.Error, which a caller of unhexlify catches: the calling interpreter's own, as
+// each has a class of its own.
+PyObject* binascii_error(const char* message) {
+    PyObject* const binascii = PyImport_ImportModule("binascii");
+    PyObject* const error =
+        binascii == nullptr ? nullptr : PyObject_GetAttrString(binascii, "Error");
+    if (error != nullptr) {
+        PyErr_SetString(error, message);
+    }
+    Py_XDECREF(error);
+    Py_XDECREF(binascii);
+    return nullptr;
+}
 
 PyObject* unhexlify(PyObject*, PyObject* argument) {
     Text text;
@@ -173,8 +188,7 @@ PyObject* unhexlify(PyObject*, PyObject* argument) {
         return nullptr;
     }
     if (text.size() % 2 != 0) {
-        PyErr_SetString(binascii_error, "Odd-length string");
-        return nullptr;
+        return binascii_error("Odd-length string");
     }
     PyObject* bytes = PyBytes_FromStringAndSize(nullptr, text.size() / 2);
     if (bytes == nullptr) {
@@ -188,9 +202,9 @@ PyObject* unhexlify(PyObject*, PyObject* argument) {
         released(text.size(), [=] { return hexrace::decode_hex(first, last, out, room); });
     if (r.ec != std::errc{}) {
         Py_DECREF(bytes);
-        PyErr_Format(binascii_error, "Non-hexadecimal digit found at position %zd",
-                     static_cast<Py_ssize_t>(r.ptr - first));
-        return nullptr;
+        const std::string message =
+            "Non-hexadecimal digit found at position " + std::to_string(r.ptr - first);
+        return binascii_error(message.c_str());
     }
     return bytes;
 }
@@ -304,6 +318,52 @@ Py_ssize_t separators(Py_ssize_t size, const Layout& layout) {
     return layout.separator < 0 || group == 0 || size == 0 ? 0 : (size - 1) / group;
 }
 
+// Digits from `d` to `end` into groups of `group` bytes' digits, each after the separator, the
+// last one maybe short. A group size known at compile time makes each copy one or two moves.
+template <Py_ssize_t kGroup>  // 0: any, the size given at run time
+char* spread(const char* d, const char* end, Py_ssize_t group, char separator, char* out) {
+    const Py_ssize_t width = 2 * (kGroup != 0 ? kGroup : group);
+    for (; end - d >= width; d += width) {
+        *out++ = separator;
+        std::memcpy(out, d, static_cast<std::size_t>(width));
+        out += width;
+    }
+    if (d != end) {
+        *out++ = separator;
+        std::memcpy(out, d, static_cast<std::size_t>(end - d));
+        out += end - d;
+    }
+    return out;
+}
+
+// The groups after the first. A call per group of a few bytes would cost more than its digits:
+// the digits of many groups are made at once, then spread.
+char* later_groups(const std::uint8_t* first, const std::uint8_t* last, Py_ssize_t group,
+                   char separator, hexrace::HexCase letters, char* out) {
+    char digits[8192];  // small enough for the L1 cache
+    constexpr Py_ssize_t kPiece = sizeof digits / 2;
+    if (group > kPiece) {
+        for (Py_ssize_t n = 0; first != last; first += n) {
+            n = std::min<Py_ssize_t>(group, last - first);
+            *out++ = separator;
+            out = hexrace::encode_hex(first, first + n, out, letters);
+        }
+        return out;
+    }
+    using Spread = char* (*)(const char*, const char*, Py_ssize_t, char, char*);
+    static constexpr Spread kSpreads[] = {spread<0>, spread<1>, spread<2>, spread<3>, spread<4>,
+                                          spread<5>, spread<6>, spread<7>, spread<8>};
+    const Spread spread_digits = group < std::ssize(kSpreads) ? kSpreads[group] : spread<0>;
+    const Py_ssize_t whole = kPiece / group * group;
+    while (first != last) {
+        const Py_ssize_t n = std::min<Py_ssize_t>(whole, last - first);
+        const char* const end = hexrace::encode_hex(first, first + n, digits, letters);
+        out = spread_digits(digits, end, group, separator, out);
+        first += n;
+    }
+    return out;
+}
+
 // Returns the end of what it wrote.
 char* encode_groups(const std::uint8_t* first, Py_ssize_t size, char* out, const Layout& layout) {
     const hexrace::HexCase letters =
@@ -319,15 +379,9 @@ char* encode_groups(const std::uint8_t* first, Py_ssize_t size, char* out, const
     }
     // Whole groups from the left, or from the right with the short one first.
     const Py_ssize_t group = layout.group < 0 ? -layout.group : layout.group;
-    Py_ssize_t piece = layout.group < 0 ? group : size - gaps * group;
-    for (const std::uint8_t* p = first; p != last; p += piece, piece = group) {
-        piece = piece < last - p ? piece : last - p;
-        out = hexrace::encode_hex(p, p + piece, out, letters);
-        if (p + piece != last) {
-            *out++ = separator;
-        }
-    }
-    return out;
+    const Py_ssize_t head = layout.group < 0 ? group : size - gaps * group;
+    out = hexrace::encode_hex(first, first + head, out, letters);
+    return later_groups(first + head, last, group, separator, letters, out);
 }
 
 // The digits' count, or -1 with MemoryError where they would not fit a Py_ssize_t.
@@ -487,7 +541,7 @@ PyModuleDef kModule = {
     PyModuleDef_HEAD_INIT,
     "hexrace._hexrace",
     "Hexadecimal text to bytes and back at memory speed, in the standard library's manner.",
-    -1,  // binascii.Error is held for the process: one interpreter
+    0,  // no state: each interpreter has a module of its own
     kMethods,
     nullptr,
     nullptr,
@@ -498,17 +552,6 @@ PyModuleDef kModule = {
 }  // namespace
 
 PyMODINIT_FUNC PyInit__hexrace() {
-    if (binascii_error == nullptr) {
-        PyObject* const binascii = PyImport_ImportModule("binascii");
-        if (binascii == nullptr) {
-            return nullptr;
-        }
-        binascii_error = PyObject_GetAttrString(binascii, "Error");
-        Py_DECREF(binascii);
-        if (binascii_error == nullptr) {
-            return nullptr;
-        }
-    }
     PyObject* const module = PyModule_Create(&kModule);
     if (module != nullptr &&
         PyModule_AddStringConstant(module, "__version__", HEXRACE_VERSION_STRING) != 0) {
