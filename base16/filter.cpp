@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,10 +90,19 @@ public:
         size_ = size;
     }
 
-    void done() {
+    // Done with the chunk at hand, keeping the place of one of its bytes, if given, for later:
+    // taken on the way as its lines are counted, or found from the file when asked for.
+    void done(std::optional<std::uint64_t> keep) {
+        if (keep) {
+            kept_ = *keep;
+        }
         if (!again_) {
-            line_start_before_ = line_start_;
-            count(chunk_, size_, offset_);
+            const std::size_t at = keep ? static_cast<std::size_t>(*keep - offset_) : 0;
+            count(chunk_, at, offset_);
+            if (keep) {
+                kept_place_ = {line_, *keep - line_start_ + 1};
+            }
+            count(chunk_ + at, size_ - at, offset_ + at);
         }
         offset_ += size_;
     }
@@ -112,26 +122,6 @@ public:
             return {line_, offset - line_start_ + 1};
         }
         return {line_ + lines, before.size() - before.rfind('\n')};
-    }
-
-    // Keeps the place of a byte of the chunk just done (before the next starts), for later: read
-    // from the chunk's end, which a lone digit is near, or from the file when asked for.
-    void remember(std::uint64_t offset) {
-        kept_ = offset;
-        if (again_) {
-            return;
-        }
-        const std::size_t at = static_cast<std::size_t>(offset - (offset_ - size_));
-        const std::string_view chunk(chunk_, size_);
-        const std::uint64_t after = count_lines(chunk_ + at, size_ - at);
-        if (after == 0) {
-            kept_place_ = {line_, offset - line_start_ + 1};
-            return;
-        }
-        const std::size_t newline = chunk.substr(0, at).rfind('\n');
-        const std::uint64_t line_start =
-            newline == std::string_view::npos ? line_start_before_ : offset_ - size_ + newline + 1;
-        kept_place_ = {line_ - after, offset - line_start + 1};
     }
 
     Place remembered() {
@@ -176,13 +166,12 @@ private:
     bool again_;               // the file can be read again: lines are counted when asked for
     const char* chunk_ = nullptr;
     std::size_t size_ = 0;
-    std::uint64_t offset_ = 0;             // the chunk's first byte, in the stream
-    std::uint64_t counted_ = 0;            // the bytes whose lines are counted
-    std::uint64_t line_ = 1;               // the line of the byte after them
-    std::uint64_t line_start_ = 0;         // and that line's first byte
-    std::uint64_t line_start_before_ = 0;  // the same, before the chunk just done
-    std::uint64_t kept_ = 0;               // a byte to find the place of later
-    Place kept_place_{1, 1};
+    std::uint64_t offset_ = 0;      // the chunk's first byte, in the stream
+    std::uint64_t counted_ = 0;     // the bytes whose lines are counted
+    std::uint64_t line_ = 1;        // the line of the byte after them
+    std::uint64_t line_start_ = 0;  // and that line's first byte
+    std::uint64_t kept_ = 0;        // a byte to find the place of later
+    Place kept_place_{1, 1};        // its place, where lines are counted as the stream goes
 };
 
 std::string where(const char* name, Places::Place place) {
@@ -340,10 +329,7 @@ int decode(int fd, const char* name, const DecodeOptions& options) {
             !options.ignore_garbage && decoder.carrying() && places.holds(decoder.carried_offset());
         const std::uint64_t lone =
             last_digit != nullptr ? places.offset_of(last_digit) : decoder.carried_offset();
-        places.done();
-        if (last_digit != nullptr || carried_here) {
-            places.remember(lone);
-        }
+        places.done(last_digit != nullptr || carried_here ? std::optional(lone) : std::nullopt);
     }
     if (decoder.finish().ec != std::errc{}) {
         say(where(name, places.remembered()) + "odd number of hex digits");

@@ -100,8 +100,9 @@ std::string shown_name(const char* name) {
         if (c >= 0x07 && c <= 0x0D) {
             shown += {'\\', kNamed[c - 0x07]};
         } else if (control(c)) {
-            static constexpr char kDigits[] = "0123456789abcdef";
-            shown += {'\\', 'x', kDigits[c >> 4], kDigits[c & 0xF]};
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02x", c);
+            shown += code;
         } else {
             if (c == '\\' || c == '\'') {
                 shown += '\\';
