@@ -119,6 +119,18 @@ PyObject* fromhex_error(const char* function, Py_ssize_t position) {
     return nullptr;
 }
 
+// The text fromhex and decode_into take: false with bytes.fromhex's error for a str beyond ASCII.
+bool take_fromhex_text(PyObject* object, const char* function, Text& text) {
+    if (!text.take(object)) {
+        return false;
+    }
+    if (!text.ascii()) {
+        fromhex_error(function, non_ascii_position(text.string()));
+        return false;
+    }
+    return true;
+}
+
 // decode_hex_spaced's result, reached through decode_hex as far as the digits go without a gap:
 // the strict decoder is the faster, and the text before its stop is whole pairs, from whose end
 // the spaced one gives what it would have given for the whole text.
@@ -141,11 +153,8 @@ hexrace::HexListResult decode_spaced(const char* first, Py_ssize_t size, std::ui
 
 PyObject* fromhex(PyObject*, PyObject* argument) {
     Text text;
-    if (!text.take(argument)) {
+    if (!take_fromhex_text(argument, "fromhex", text)) {
         return nullptr;
-    }
-    if (!text.ascii()) {
-        return fromhex_error("fromhex", non_ascii_position(text.string()));
     }
     PyObject* bytes = PyBytes_FromStringAndSize(nullptr, text.size() / 2);
     if (bytes == nullptr) {
@@ -435,11 +444,8 @@ PyObject* decode_into(PyObject*, PyObject* const* args, Py_ssize_t count) {
         return nullptr;
     }
     Text text;
-    if (!text.take(args[0])) {
+    if (!take_fromhex_text(args[0], "decode_into", text)) {
         return nullptr;
-    }
-    if (!text.ascii()) {
-        return fromhex_error("decode_into", non_ascii_position(text.string()));
     }
     Py_buffer target;
     if (PyObject_GetBuffer(args[1], &target, PyBUF_WRITABLE) != 0) {
