@@ -111,7 +111,7 @@ void time_digests(benchmark::State& state, const std::vector<std::string>* diges
         const std::string& text = (*digests)[next];
         next = (next + 1) & last;
         benchmark::DoNotOptimize(
-            decode(text.data(), text.data() + text.size(), out.data(), text.size() / 2));
+            decode(text.data(), text.data() + text.size(), out.data(), out.size()));
         benchmark::ClobberMemory();
     }
 }
@@ -128,13 +128,19 @@ void time_encode(benchmark::State& state, const std::vector<std::uint8_t>* bytes
 }
 
 // The label says which kind of contestant a row is, in the JSON and on the console.
-const char* kind_of(const Contestant& c) {
+template <typename Named>
+const char* kind_of(const Named& c) {
     return c.validates ? "validated" : "unvalidated";
 }
 
 // A byte codec's label: memcpy of as many bytes is the limit, not a trick.
 const char* kind_of(const ByteCodec& c) {
     return c.name == "memcpy" ? "limit" : c.validates ? "validated" : "unvalidated";
+}
+
+// A byte codec's name on a workload: its own name there, where it has one.
+const std::string& name_on(const std::string& own, const ByteCodec& c) {
+    return own.empty() ? c.name : own;
 }
 
 // The workloads in the order they were added, for the summary, and the rows of 64-bit values in
@@ -224,16 +230,15 @@ void add_bytes() {
             }
         }
         if (c.decode_spaced != nullptr) {
-            add("decode_spaced", c.spaced_name.empty() ? c.name : c.spaced_name, kind, time_decode,
-                &in.spaced, c.decode_spaced);
+            add("decode_spaced", name_on(c.spaced_name, c), kind, time_decode, &in.spaced,
+                c.decode_spaced);
         }
         if (c.decode_separated != nullptr) {
-            add("decode_separated", c.separated_name.empty() ? c.name : c.separated_name, kind,
-                time_decode_separated, &in.separated, c.decode_separated);
+            add("decode_separated", name_on(c.separated_name, c), kind, time_decode_separated,
+                &in.separated, c.decode_separated);
         }
         if (c.encode != nullptr) {
-            add("encode", c.encode_name.empty() ? c.name : c.encode_name, kind, time_encode,
-                &in.bytes, c.encode);
+            add("encode", name_on(c.encode_name, c), kind, time_encode, &in.bytes, c.encode);
         }
     }
 }
@@ -259,8 +264,7 @@ bool add_written(const Corpus& corpus, std::size_t prefix,
                 return false;
             }
         }
-        add(corpus.name, c.name, c.validates ? "validated" : "unvalidated", time_calls<Converter64>,
-            &corpus, c.convert);
+        add(corpus.name, c.name, kind_of(c), time_calls<Converter64>, &corpus, c.convert);
     }
     add(corpus.name, kFloor, "floor", time_calls<Converter64>, &corpus, call_nothing64);
     return true;
@@ -312,24 +316,18 @@ bool add_corpus(const std::string& path, const UserCorpus& corpus) {
         if (decode == nullptr || (!dump && c.name == "memcpy")) {
             continue;
         }
-        if (c.name != "memcpy") {
-            const bool right =
-                dump ? check_decode(c, decode, path.c_str(), corpus.text, corpus.text_bytes)
-                     : std::equal(corpus.lines.begin(), corpus.lines.end(),
-                                  corpus.line_bytes.begin(),
-                                  [&](const auto& line, const auto& bytes) {
-                                      return check_decode(c, decode, path.c_str(), line, bytes);
-                                  });
-            if (!right) {
-                return false;
-            }
+        if (c.name != "memcpy" &&
+            !std::equal(corpus.lines.begin(), corpus.lines.end(), corpus.line_bytes.begin(),
+                        [&](const auto& line, const auto& bytes) {
+                            return check_decode(c, decode, path.c_str(), line, bytes);
+                        })) {
+            return false;
         }
-        const char* kind = kind_of(c);
-        const std::string& name = dump && !c.spaced_name.empty() ? c.spaced_name : c.name;
         if (dump) {
-            add(workload, name, kind, time_decode, &corpus.text, decode);
+            add(workload, name_on(c.spaced_name, c), kind_of(c), time_decode, &corpus.lines.front(),
+                decode);
         } else {
-            add(workload, name, kind, time_digests, &corpus.lines, decode);
+            add(workload, c.name, kind_of(c), time_digests, &corpus.lines, decode);
         }
     }
     return true;

@@ -272,7 +272,7 @@ bool all_digits(std::string_view text) {
 std::vector<std::uint8_t> pair_values(std::string_view digits) {
     std::vector<std::uint8_t> bytes(digits.size() / 2);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        std::from_chars(digits.data() + 2 * i, digits.data() + 2 * i + 2, bytes[i], 16);
+        bytes[i] = reference_value<std::uint8_t>(digits.data() + 2 * i, digits.data() + 2 * i + 2);
     }
     return bytes;
 }
@@ -388,8 +388,8 @@ bool read_corpus(const std::string& path, CorpusFormat format, const std::string
         if (format == CorpusFormat::kDump) {
             std::string digits;
             std::copy_if(text.begin(), text.end(), std::back_inserter(digits), is_digit);
-            corpus.text_bytes = pair_values(digits);
-            corpus.text = std::move(text);
+            corpus.line_bytes.push_back(pair_values(digits));
+            corpus.lines.push_back(std::move(text));
         }
         round_up(corpus.texts.texts);
         round_up(corpus.lines);

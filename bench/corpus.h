@@ -71,15 +71,13 @@ bool corpus_format(std::string_view name, CorpusFormat& format);
 
 // A file of the user's in its layout: for numbers and prefixed, one text a line in `texts` (whose
 // name is the workload's); for bytes, the lines in `lines` and their bytes in `line_bytes`; for a
-// dump, the whole text in `text` and its bytes in `text_bytes`. Lines end in LF or CRLF; blank
-// lines may follow the last; the lines of a file are repeated to a power of two.
+// dump, the whole text as the one item of `lines`, its bytes in `line_bytes`. Lines end in LF or
+// CRLF; blank lines may follow the last; the lines of a file are repeated to a power of two.
 struct UserCorpus {
     CorpusFormat format = CorpusFormat::kNumbers;
     Corpus texts;
     std::vector<std::string> lines;
     std::vector<std::vector<std::uint8_t>> line_bytes;
-    std::string text;
-    std::vector<std::uint8_t> text_bytes;
 };
 
 // Reads `path` as `format` into `corpus`, its workload named `workload`. On a line that is not of
