@@ -36,8 +36,6 @@ BYTES = OrderedDict([("decode", "1 MiB of hex text to bytes"),
 LENGTHS = ["len%d" % n for n in range(1, 17)]
 TEXTS32 = ["C0000000"] + LENGTHS[:8] + ["mixed", "latency"]
 TEXTS64 = LENGTHS + ["mixed16"]
-# One table each: their rows are calls of their own.
-WRITTEN = ["prefixed", "len32", "digest"]
 WORKLOAD_NOTES = {
     "C0000000": "the race's text",
     "mixed": "1 to 8 digits, 32 bits",
@@ -70,9 +68,9 @@ def is_wide(name):
 class Suite:
     """One run of the suite: {workload: OrderedDict{contestant: figure}} (ns, or bytes per second
     for a buffer), each contestant's kind (validated, unvalidated, floor or limit), the workloads
-    timed in bytes per second, and where the run had repetitions, each figure's standard
-    deviation in ns. The figure is the best of the repetitions: the machine that made the
-    README's runs some of the time runs at about 60% of its speed, which only ever adds time,
+    timed in bytes per second, and where the run had repetitions, the standard deviation of
+    each workload's floor in ns. The figure is the best of the repetitions: the machine that made
+    the README's runs some of the time runs at about 60% of its speed, which only ever adds time,
     and a median falls on either side of it."""
 
     def __init__(self, path):
@@ -82,14 +80,14 @@ class Suite:
         self.table = OrderedDict()
         self.kinds = {}
         self.rates = set()
-        self.noise = {}
+        self.floor_noise = {}
         for run in runs:
             name = run["run_name"] if "run_name" in run else run["name"]
             workload, _, contestant = name.partition("/")
             rate = "bytes_per_second" in run
             if run.get("run_type") == "aggregate":
-                if run.get("aggregate_name") == "stddev" and not rate:
-                    self.noise[(workload, contestant)] = run["real_time"]
+                if run.get("aggregate_name") == "stddev" and contestant == FLOOR:
+                    self.floor_noise[workload] = run["real_time"]
                 continue
             if rate:
                 self.rates.add(workload)
@@ -122,8 +120,16 @@ class Suite:
         time wanders (its standard deviation, and at least 5% of it): no ratio to speak of."""
         above = self.above_floor(workload, name)
         floor = self.floor(workload)
-        return above is not None and above <= max(self.noise.get((workload, FLOOR), 0),
-                                                  0.05 * floor)
+        return above is not None and above <= max(self.floor_noise.get(workload, 0), 0.05 * floor)
+
+
+def figure(value, rate):
+    """A time in ns, or a rate in GB/s, as the tables and charts write it."""
+    return "%.2f" % (value / 1e9) if rate else "%.1f" % value
+
+
+def with_unit(value, rate):
+    return figure(value, rate) + (" GB/s" if rate else " ns")
 
 
 def names_in(table, workloads):
@@ -147,7 +153,7 @@ def markdown(suite, workloads, title, wide, shown):
         for workload in present:
             value = suite.table[workload].get(name)
             cells.append("" if value is None else "%.1f" % value)
-            if value is not None and (name == FLOOR or is_wide(name) == wide):
+            if value is not None:
                 shown.add((workload, name))
         if any(cells):
             lines.append("| `%s` | %s |" % (name, " | ".join(cells)))
@@ -177,8 +183,7 @@ def own_markdown(suite, workload, shown):
     unit = "GB/s" if rate else "ns"
     lines = ["| %s, `%s` (%s) | %s |" % (unit, workload, note_of(workload),
                                          "rate" if rate else "time"), "|---|---:|"]
-    lines += ["| `%s` | %s |" % (name, "%.2f" % (value / 1e9) if rate else "%.1f" % value)
-              for name, value in row.items()]
+    lines += ["| `%s` | %s |" % (name, figure(value, rate)) for name, value in row.items()]
     shown.update((workload, name) for name in row)
     return "\n".join(lines)
 
@@ -293,13 +298,12 @@ def bytes_cell(suite, workload, entry):
     rate = suite.is_rate(workload)
     peers = [(n, v) for n, v in row.items() if suite.validated(n) and family(n) != family(entry)]
     if not peers:
-        return ("%.2f GB/s" % (row[entry] / 1e9)) if rate else ("%.1f ns" % row[entry])
+        return with_unit(row[entry], rate)
     best_peer = max(v for _, v in peers) if rate else min(v for _, v in peers)
     times_peer = row[entry] / best_peer if rate else best_peer / row[entry]
-    if not rate:
-        return "%.1f ns, %.0f x" % (row[entry], times_peer)
-    share = ", %.0f%% of memcpy" % (100 * row[entry] / row["memcpy"]) if "memcpy" in row else ""
-    return "%.2f GB/s, %.0f x%s" % (row[entry] / 1e9, times_peer, share)
+    share = (", %.0f%% of memcpy" % (100 * row[entry] / row["memcpy"])
+             if rate and "memcpy" in row else "")
+    return "%s, %.0f x%s" % (with_unit(row[entry], rate), times_peer, share)
 
 
 def family(name):
@@ -340,7 +344,7 @@ def verdict(suite):
         tricks = [(n, v) for n, v in contestants if suite.kinds.get(n) == TRICK]
         if not parsers:
             continue
-        best, figure = parsers[0]
+        best, fastest = parsers[0]
         others = [(n, v) for n, v in parsers if family(n) != family(best)]
         # std::from_chars of the winner's width where the workload times more than one.
         references = [n for n, _ in parsers if "from_chars" in n or "to_chars" in n]
@@ -350,12 +354,11 @@ def verdict(suite):
         def as_fast(other):  # as timed, loop and call included: what a user's loop sees
             if other is None:
                 return "n/a"
-            return "%.2f" % (figure / row[other] if rate else row[other] / figure)
+            return "%.2f" % (fastest / row[other] if rate else row[other] / fastest)
 
-        shown = "%.2f GB/s" % (figure / 1e9) if rate else "%.1f ns" % figure
+        shown = with_unit(fastest, rate)
         next_one = "%s (`%s`)" % (as_fast(others[0][0]), others[0][0]) if others else "n/a"
-        trick = ("`%s`, %s" % (tricks[0][0], "%.2f GB/s" % (tricks[0][1] / 1e9) if rate else
-                               "%.1f ns" % tricks[0][1]) if tricks else "none")
+        trick = "`%s`, %s" % (tricks[0][0], with_unit(tricks[0][1], rate)) if tricks else "none"
         lines.append("| `%s` (%s) | `%s` | %s | %s | %s | %s |" % (
             workload, note_of(workload), best, shown, as_fast(reference), next_one, trick))
     return "\n".join(lines)
@@ -365,7 +368,7 @@ def verdict(suite):
 FAMILY_MARKS = [("std::from_chars", ("from_chars", "to_chars")), ("strtoul", ("strtou",)),
                 ("stdio", ("sscanf", "snprintf")), ("std::stoul", ("stoul",)),
                 ("std::istringstream", ("istringstream",)), ("Abseil", ("absl::",)),
-                ("Boost", ("boost::",)), ("OpenSSL", ("OPENSSL",)), ("memcpy", ("memcpy",))]
+                ("Boost", ("boost::",)), ("OpenSSL", ("OPENSSL",))]
 FAMILY_COLOURS = OrderedDict([("hexrace::parse", "#1f77b4"), ("std::from_chars", "#ff7f0e"),
                               ("strtoul", "#d62728"), ("stdio", "#8c564b"),
                               ("std::stoul", "#e377c2"), ("std::istringstream", "#bcbd22"),
@@ -405,11 +408,11 @@ def colour_of(suite, name):
     trick = trick_style(name)
     if kind == TRICK and trick:
         return trick[1], "unvalidated"
-    if kind == LIMIT:
-        return FAMILY_COLOURS["memcpy"], "limit"
     found = family(name)
     colour = FAMILY_COLOURS.get(found) or SPARE_COLOURS[zlib.crc32(found.encode()) %
                                                         len(SPARE_COLOURS)]
+    if kind == LIMIT:
+        return colour, "limit"
     if kind == TRICK:  # another library's call that takes anything: its library's colour
         return colour, "unvalidated"
     if found == "hexrace::parse":
@@ -458,6 +461,15 @@ def fits(fig, chart):
                   file=sys.stderr)
 
 
+def save(fig, path, rect):
+    """Lays a chart out within `rect` of its figure, says what reaches outside, and writes it."""
+    import matplotlib.pyplot as plt
+    fig.tight_layout(rect=rect)
+    fits(fig, os.path.basename(path))
+    fig.savefig(path, metadata={"Date": None})
+    plt.close(fig)
+
+
 def log_ticks(ax, axis):
     """Ticks at 1, 2 and 5 of every power of ten, labelled, so that no two are more than a
     factor of 2.5 apart."""
@@ -493,10 +505,7 @@ def lengths_chart(suite, path, caption):
     fig.text(0.01, 0.005, "One colour a library (hexrace::parse blue, std::from_chars orange, "
              "strtoul red), dashed: 64-bit values, dotted grey: unvalidated tricks. " + caption,
              fontsize="x-small", wrap=True)
-    fig.tight_layout(rect=(0, 0.03, 1, 1))
-    fits(fig, os.path.basename(path))
-    fig.savefig(path, metadata={"Date": None})
-    plt.close(fig)
+    save(fig, path, (0, 0.03, 1, 1))
 
 
 def workloads_chart(suite, panels, path, caption):
@@ -517,7 +526,7 @@ def workloads_chart(suite, panels, path, caption):
         values = [v / 1e9 if rate else v for _, v in row]
         styled = styles(suite, [name for name, _ in row])
         ys = list(range(len(row)))
-        for y, (name, _), value in zip(ys, row, values):
+        for y, (name, raw), value in zip(ys, row, values):
             colour, marker, _, kind = styled[name]
             trick = kind == "unvalidated" and trick_style(name) is not None
             families.setdefault("unvalidated trick" if trick else family(name),
@@ -526,7 +535,7 @@ def workloads_chart(suite, panels, path, caption):
                 ax.barh(y, value, color=colour, alpha=0.35, gid=kind)
             ax.plot([value], [y], marker=marker, color=colour, markersize=7, linestyle="none",
                     gid=kind)
-            ax.annotate("%.2f" % value if rate else "%.1f" % value, (value, y),
+            ax.annotate(figure(raw, rate), (value, y),
                         xytext=(6, 0), textcoords="offset points", va="center",
                         fontsize="small")
         ax.set_yticks(ys)
@@ -551,10 +560,7 @@ def workloads_chart(suite, panels, path, caption):
                fontsize="small", bbox_to_anchor=(0.5, 1.0), title="one colour a library "
                "(memcpy: the limit; trick: unvalidated, for scale)", title_fontsize="small")
     fig.text(0.01, 0.002, caption, fontsize="x-small", wrap=True)
-    fig.tight_layout(rect=(0, 0.01, 1, top))
-    fits(fig, os.path.basename(path))
-    fig.savefig(path, metadata={"Date": None})
-    plt.close(fig)
+    save(fig, path, (0, 0.01, 1, top))
 
 
 def charts(suite, directory, caption):

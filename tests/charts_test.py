@@ -104,7 +104,7 @@ def check_charts(report, run):
     """Each chart's faults, or None."""
     rows, tricks = rows_of(run)
     contestants = {c for _, c in rows} - {"(loop and call only)"}
-    lengths = any(re.fullmatch(r"len\d+", w) for w, _ in rows)
+    lengths = any(re.fullmatch(r"len([1-9]|1[0-6])", w) for w, _ in rows)  # not len32
     # A path's row that its entry's dispatch takes: the first path listed for an entry.
     twins, seen = set(), set()
     for _, name in rows:

@@ -15,7 +15,6 @@ import hexrace
 rng = random.Random(2026)
 SIZES = list(range(301)) + [(1 << 20) - 1, 3 << 20]
 BLOBS = [rng.randbytes(size) for size in SIZES]
-WHITE = " \t\n\v\f\r"
 
 
 def outcome(call, *args, **kwargs):
